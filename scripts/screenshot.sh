@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Starts vrq.exe under Wine with a throw-away data folder, saves a PNG of its
+# window (Wine draws the frame) and closes it again. Needs the Wine session.
+# Usage: scripts/screenshot.sh VRQ_EXE OUTPUT.png
+set -euo pipefail
+exe="$1"
+out="$2"
+source "$(dirname "$0")/wine-env.sh"
+export DISPLAY="${DISPLAY:-$WINE_DISPLAY}"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+VRQ_DATA_DIR="Z:${data//\//\\}" "$WINE64" "$exe" </dev/null >"$data/wine.log" 2>&1 &
+app=$!
+id=$(timeout 60 xdotool search --sync --onlyvisible --name '^VRQ - Lirrando' | head -1)
+sleep 1  # first paint
+mkdir -p "$(dirname "$out")"
+import -display "$DISPLAY" -window "$id" "$out"
+xdotool windowfocus --sync "$id" key --clearmodifiers alt+F4
+rc=0
+wait "$app" || rc=$?
+size=$(identify -format '%wx%h' "$out")
+echo "screenshot: $out ($size), vrq.exe exit code $rc"
+[ "$rc" -eq 0 ] && [ "$size" = "800x935" ]

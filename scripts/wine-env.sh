@@ -1,0 +1,12 @@
+# Sourced: the project's own Wine prefix and virtual display, shared by the
+# scripts and by CTest's emulator.
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINE_ROOT="${WINE_ROOT:-$repo_root/build/wine}"
+export WINEPREFIX="${WINEPREFIX:-$WINE_ROOT/prefix}"
+export WINEARCH=win64
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No offers to download Mono or Gecko.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINE_DISPLAY="${WINE_DISPLAY:-:91}"
+WINE64=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver

@@ -1,0 +1,108 @@
+#include "app/config_store.h"
+
+#include <vector>
+
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "app/data_dir.h"
+#include "app/server_address.h"
+#include "app/text.h"
+#include "os/controls.h"
+#include "os/data_protection.h"
+#include "os/files.h"
+
+namespace {
+
+std::wstring ConfigPath() { return DataDir + L"\\config.txt"; }
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Lines 4 to 9 after the address and the two restart times.
+enum class LineKind { Text, Check, Webhook };
+struct SettingLine {
+    int control;
+    LineKind kind;
+};
+constexpr SettingLine kLines[] = {
+    {Restart1Edit, LineKind::Text},   {Restart2Edit, LineKind::Text},  {AutoReconnectBox, LineKind::Check},
+    {OpenDiscordBox, LineKind::Check}, {OpenSteamBox, LineKind::Check}, {NoRestartBox, LineKind::Check},
+    {WebhookEdit, LineKind::Webhook}, {BrasiliaBox, LineKind::Check},
+};
+
+std::string CheckLine(int control) { return os::IsControlChecked(control) ? "1" : "0"; }
+
+}  // namespace
+
+bool IsValidRestartTime(const std::wstring& text) {
+    if (text.empty()) return true;
+    if (text.size() != 5 || text[2] != L':') return false;
+    if (!IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[3]) || !IsDigit(text[4])) return false;
+    const int hours = (text[0] - L'0') * 10 + (text[1] - L'0');
+    const int minutes = (text[3] - L'0') * 10 + (text[4] - L'0');
+    return hours <= 23 && minutes <= 59;
+}
+
+std::optional<std::string> ProtectWebhook(const std::wstring& webhook) {
+    if (webhook.empty()) return std::string();
+    const auto blob = os::ProtectForUser(ToUtf8(webhook));
+    if (!blob) return std::nullopt;
+    const std::wstring text = os::EncodeBase64(*blob);
+    if (text.empty()) return std::nullopt;
+    return ToLatin1(text);
+}
+
+std::wstring UnprotectWebhook(const std::string& line) {
+    if (line.empty()) return std::wstring();
+    const auto blob = os::DecodeBase64(FromLatin1(line));
+    if (blob) {
+        if (const auto plain = os::UnprotectForUser(*blob)) return FromUtf8(*plain);
+    }
+    return FromLatin1(line);
+}
+
+void LoadConfiguration() {
+    const auto bytes = os::ReadFileBytes(ConfigPath());
+    if (!bytes) return;
+    const std::vector<std::string> lines = SplitFileLines(*bytes);
+    if (lines.empty()) return;
+    os::SetControlText(ServerEdit, NormaliseServerAddress(FromLatin1(lines[0])));
+    for (std::size_t i = 0; i < std::size(kLines) && i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i + 1];
+        switch (kLines[i].kind) {
+            case LineKind::Text: os::SetControlText(kLines[i].control, FromLatin1(line)); break;
+            case LineKind::Check: os::SetControlChecked(kLines[i].control, line == "1"); break;
+            case LineKind::Webhook: os::SetControlText(kLines[i].control, UnprotectWebhook(line)); break;
+        }
+    }
+}
+
+void SaveConfiguration() {
+    const std::wstring first = TrimText(os::ReadControlText(Restart1Edit));
+    const std::wstring second = TrimText(os::ReadControlText(Restart2Edit));
+    if (!IsValidRestartTime(first) || !IsValidRestartTime(second)) {
+        LogActivity(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
+        return;
+    }
+    std::string file = ToLatin1(ReadServerAddress()) + "\r\n";
+    bool complete = true;
+    for (const SettingLine& line : kLines) {
+        switch (line.kind) {
+            case LineKind::Text: file += ToLatin1(TrimText(os::ReadControlText(line.control))); break;
+            case LineKind::Check: file += CheckLine(line.control); break;
+            case LineKind::Webhook: {
+                // Without its protected form the webhook would be lost or stored in
+                // the clear: keep the old file instead.
+                const auto protectedForm = ProtectWebhook(TrimText(os::ReadControlText(line.control)));
+                complete = complete && protectedForm.has_value();
+                file += protectedForm.value_or(std::string());
+                break;
+            }
+        }
+        file += "\r\n";
+    }
+    if (!complete || !os::WriteFileBytes(ConfigPath(), file)) {
+        LogActivity(L"Erro ao salvar configuracao.");
+        return;
+    }
+    LogActivity(L"Configuracao salva somente neste computador.");
+}

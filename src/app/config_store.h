@@ -1,0 +1,21 @@
+// config.txt: the nine settings lines, loaded once at window creation and
+// written only by the save command.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Fills the controls from config.txt; a missing or short file leaves the
+// defaults in the controls it does not reach. Logs nothing.
+void LoadConfiguration();
+// Command 100: checks the restart times, then rewrites config.txt from the controls.
+void SaveConfiguration();
+
+// Empty, or "HH:MM" from 00:00 to 23:59.
+bool IsValidRestartTime(const std::wstring& text);
+
+// Line 8 of config.txt: the webhook encrypted for this Windows user, in Base64;
+// nothing when it cannot be encrypted (it is never written in the clear).
+std::optional<std::string> ProtectWebhook(const std::wstring& webhook);
+// The webhook of line 8; a line that does not decrypt is an address typed in by hand.
+std::wstring UnprotectWebhook(const std::string& line);

@@ -1,0 +1,43 @@
+// Windows: GDI brushes and fonts, and the GDI+ logo image.
+#include "app/drawing_resources_win.h"
+
+#include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
+#include <gdiplus.h>
+
+DrawingResources drawing;
+
+namespace {
+
+HFONT CreateUiFont(int height, int weight, const wchar_t* face) {
+    return CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+}  // namespace
+
+void LoadLogo(const std::wstring& path) {
+    Gdiplus::GpImage* image = nullptr;
+    if (Gdiplus::DllExports::GdipLoadImageFromFile(path.c_str(), &image) == Gdiplus::Ok) {
+        drawing.logoImage = image;
+    } else if (image) {
+        Gdiplus::DllExports::GdipDisposeImage(image);
+    }
+}
+
+void CreateBrushesAndFonts() {
+    drawing.backgroundBrush = CreateSolidBrush(kBackgroundColour);
+    drawing.fieldBrush = CreateSolidBrush(kFieldColour);
+    drawing.bodyFont = CreateUiFont(18, 500, L"Segoe UI");
+    drawing.titleFont = CreateUiFont(30, FW_BOLD, L"Segoe UI");
+    drawing.logFont = CreateUiFont(15, FW_NORMAL, L"Consolas");
+}
+
+void FreeDrawingResources() {
+    if (drawing.logoImage) Gdiplus::DllExports::GdipDisposeImage(drawing.logoImage);
+    DeleteObject(drawing.bodyFont);
+    DeleteObject(drawing.titleFont);
+    DeleteObject(drawing.logFont);
+    DeleteObject(drawing.backgroundBrush);
+    DeleteObject(drawing.fieldBrush);
+    drawing = DrawingResources{};
+}

@@ -1,0 +1,149 @@
+// Windows: the main window procedure. It paints, lays out and draws the buttons,
+// and hands commands and timer ticks to the portable operations.
+#include "app/main_window_win.h"
+
+#include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
+#include <gdiplus.h>
+
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "app/control_table_win.h"
+#include "app/drawing_resources_win.h"
+#include "app/layout.h"
+#include "app/window_commands.h"
+#include "monitor/monitor_session.h"
+#include "monitor/monitor_tick.h"
+#include "os/main_window_win.h"
+#include "panel/panel_tick.h"
+
+namespace {
+
+constexpr UINT_PTR kMonitorTimer = 1;
+constexpr UINT_PTR kPanelTimer = 2;
+constexpr wchar_t kLayoutProperty[] = L"VRQ_LayoutOriginal";
+
+RECT ClientRectOf(HWND child, HWND window) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void LayoutControls(HWND window, bool capture) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    HDWP batch = BeginDeferWindowPos(32);
+    for (HWND child = GetWindow(window, GW_CHILD); child && batch; child = GetWindow(child, GW_HWNDNEXT)) {
+        auto* record = static_cast<LayoutRecord*>(GetPropW(child, kLayoutProperty));
+        if (!record) {
+            if (!capture) continue;
+            const RECT r = ClientRectOf(child, window);
+            record = new LayoutRecord{r.left, r.top, r.right, r.bottom};
+            SetPropW(child, kLayoutProperty, record);
+        }
+        const bool isLogBox = GetDlgCtrlID(child) == LogBox;
+        const Placement p = PlaceControl(*record, client.right, client.bottom, isLogBox);
+        batch = DeferWindowPos(batch, child, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (batch) EndDeferWindowPos(batch);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+BOOL CALLBACK FreeLayoutRecord(HWND child, LPARAM) {
+    delete static_cast<LayoutRecord*>(RemovePropW(child, kLayoutProperty));
+    return TRUE;
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, drawing.backgroundBrush);
+    if (!monitorSession.panelShown && drawing.logoImage) {
+        Gdiplus::GpGraphics* graphics = nullptr;
+        if (Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok) {
+            Gdiplus::DllExports::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+            Gdiplus::DllExports::GdipDrawImageRectI(graphics, drawing.logoImage, (client.right - 120) / 2, 12, 120,
+                                                    120);
+            Gdiplus::DllExports::GdipDeleteGraphics(graphics);
+        }
+    }
+    EndPaint(window, &ps);
+}
+
+void DrawButton(const DRAWITEMSTRUCT& item) {
+    const bool startStop = item.CtlID == StartStopButton;
+    RECT r = item.rcItem;
+    HBRUSH face = CreateSolidBrush(startStop ? kAccentColour : kFieldColour);
+    FillRect(item.hDC, &r, face);
+    DeleteObject(face);
+    FrameRect(item.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    wchar_t text[128];
+    const int length = GetWindowTextW(item.hwndItem, text, 128);
+    HGDIOBJ oldFont = SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, startStop ? kBackgroundColour : kAccentColour);
+    DrawTextW(item.hDC, text, length, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(item.hDC, oldFont);
+}
+
+void OnCreate(HWND window) {
+    os::SetMainWindowHandle(window);
+    CreateControls(window);
+    PrepareControlsAndLog();
+    LayoutControls(window, true);
+    SetTimer(window, kMonitorTimer, 250, nullptr);
+    SetTimer(window, kPanelTimer, 1500, nullptr);
+}
+
+void OnDestroy(HWND window) {
+    KillTimer(window, kPanelTimer);
+    LogActivity(L"VRQ: encerramento normal da janela.");
+    EnumChildWindows(window, FreeLayoutRecord, 0);
+    KillTimer(window, kMonitorTimer);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: OnCreate(window); return 0;
+        case WM_DESTROY: OnDestroy(window); return 0;
+        case WM_SIZE:
+            if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window, false);
+            return 0;
+        case WM_PAINT: Paint(window); return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize.x = 800;
+            info->ptMinTrackSize.y = 760;
+            return 0;
+        }
+        case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+        case WM_COMMAND: RunCommand(LOWORD(wParam), HIWORD(wParam) == EN_KILLFOCUS); return 0;
+        case WM_TIMER:
+            if (wParam == kPanelTimer) {
+                PanelTick();
+            } else {
+                MonitorTick();
+            }
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kFieldTextColour);
+            SetBkColor(dc, kFieldColour);
+            return reinterpret_cast<LRESULT>(drawing.fieldBrush);
+        }
+        case WM_CTLCOLORSTATIC: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kAccentColour);
+            SetBkColor(dc, kBackgroundColour);
+            return reinterpret_cast<LRESULT>(drawing.backgroundBrush);
+        }
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,43 @@
+#include "app/server_address.h"
+
+#include "app/control_ids.h"
+#include "app/text.h"
+#include "os/char_class.h"
+#include "os/controls.h"
+
+namespace {
+
+bool StartsWithFolded(const std::wstring& text, const std::wstring& lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (os::ToLowerWide(text[i]) != lowerPrefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::wstring NormaliseServerAddress(const std::wstring& text) {
+    std::wstring s = TrimText(text);
+    if (s.size() >= 16 && StartsWithFolded(s, L"fivem://connect/")) {
+        s.erase(0, 16);
+    } else if (s.size() >= 8 && StartsWithFolded(s, L"connect") && os::IsWideSpace(s[7])) {
+        s.erase(0, 7);
+    }
+    return TrimText(s);
+}
+
+std::wstring ReadServerAddress() {
+    const std::wstring text = os::ReadControlText(ServerEdit);
+    const std::wstring normal = NormaliseServerAddress(text);
+    if (normal != text) os::SetControlText(ServerEdit, normal);
+    return normal;
+}
+
+bool IsValidServerAddress(const std::wstring& address) {
+    if (address.empty() || address.size() > 180) return false;
+    for (wchar_t c : address) {
+        if (os::IsLetterOrDigit(c) || c == L'-' || c == L'.' || c == L':' || c == L'_') continue;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// Text conversions of the program: trimming, and the single-byte and UTF-8 forms
+// of its wide strings. Nothing else converts text by hand.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Without the spaces, tabs, CR and LF at both ends.
+std::wstring TrimText(const std::wstring& text);
+
+// ISO-8859-1: one byte per character up to U+00FF; any other character
+// (a surrogate pair counts as one) becomes "?".
+std::string ToLatin1(const std::wstring& text);
+std::wstring FromLatin1(std::string_view bytes);
+
+std::string ToUtf8(const std::wstring& text);
+// Malformed sequences become U+FFFD.
+std::wstring FromUtf8(std::string_view bytes);
+
+// Lines of a text file: each ends at LF, a CR right before it is dropped; a
+// last line without LF counts when it is not empty.
+std::vector<std::string> SplitFileLines(std::string_view bytes);

@@ -1,0 +1,46 @@
+#include "app/window_commands.h"
+
+#include "app/activity_log.h"
+#include "app/config_store.h"
+#include "app/control_ids.h"
+#include "app/server_address.h"
+#include "monitor/monitor_session.h"
+#include "os/controls.h"
+
+namespace {
+
+bool logsExpanded = true;
+
+}  // namespace
+
+void PrepareControlsAndLog() {
+    logsExpanded = true;
+    LoadConfiguration();
+    // Automatic reconnection is a choice the player makes again in every run.
+    os::SetControlChecked(AutoReconnectBox, false);
+    os::EnableControl(AutoReconnectBox, true);
+    LogActivity(L"Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
+    LogActivity(L"VRQ pronto. Preencha os campos para iniciar.");
+    LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
+}
+
+void RunCommand(int controlId, bool editLostFocus) {
+    switch (controlId) {
+        case SaveButton: SaveConfiguration(); break;
+        case ServerEdit:
+            if (editLostFocus) ReadServerAddress();
+            break;
+        case AutoReconnectBox:
+            if (!os::IsControlChecked(AutoReconnectBox)) CancelReconnectWaits();
+            break;
+        case CollapseButton: ToggleLogBox(); break;
+        case ClearButton: ClearActivityLog(); break;
+        default: break;
+    }
+}
+
+void ToggleLogBox() {
+    logsExpanded = !logsExpanded;
+    os::ShowControl(LogBox, logsExpanded);
+    os::SetControlText(CollapseButton, logsExpanded ? L"RECOLHER" : L"EXPANDIR");
+}

@@ -1,0 +1,61 @@
+// MonitorSession: the one process-wide record of monitoring state, owned by the
+// user-interface thread. Tick fields are 32-bit millisecond ticks compared by
+// unsigned difference, 0 while nothing is recorded; nextAttemptTick and
+// recoveryDueTick are compared by the sign of the difference instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Log-watch and hang-watch state, reset as a whole by every start and stop.
+struct WatchState {
+    std::wstring watchedLogPath;
+    std::uint64_t logReadOffset = 0;
+    bool logWatchStarted = false;
+    std::uint32_t lastLogScanTick = 0;
+    std::uint32_t lastHangCheckTick = 0;
+    std::int32_t unresponsiveChecks = 0;
+    bool logDisconnectNoticeGiven = false;
+};
+
+struct MonitorSession {
+    std::uint64_t panelStartTick = 0;
+    bool panelShown = false;
+    bool monitoringActive = false;
+    bool fivemSeen = false;
+    bool preparingDependencies = false;
+    bool awaitingLaunch = false;
+    bool gtaSeen = false;
+    bool requestGuardActive = false;
+    std::int32_t absentTicks = 0;
+    std::uint32_t dependenciesSinceTick = 0;
+    std::uint32_t nextAttemptTick = 0;
+    std::uint32_t launchRequestTick = 0;
+    std::uint32_t lastRequestTick = 0;
+    bool launchDetected = false;
+    bool networkDown = false;
+    bool loadWatchDone = false;
+    bool recoveryPending = false;
+    std::uint32_t attemptCount = 0;
+    std::uint32_t connectRequestTick = 0;
+    std::uint32_t lastFailureNoticeTick = 0;
+    std::uint32_t recoveryDueTick = 0;
+    std::int32_t recoveriesInWindow = 0;
+    std::uint32_t recoveryRequestTick = 0;
+    bool recoveryRequested = false;
+    bool reconnectSuspended = false;
+    bool ocrProblemReported = false;
+    bool launcherWithoutGtaReported = false;
+    std::uint32_t lastRecoveryTick = 0;
+    std::uint32_t recoveryWindowStartTick = 0;
+    std::uint32_t lastOcrStartTick = 0;
+    std::uint32_t launcherWithoutGtaSinceTick = 0;
+    std::int64_t lastRestartMinute = -1;
+    WatchState watch;
+    std::wstring panelNotice;
+};
+
+extern MonitorSession monitorSession;
+
+// Unchecking AutoReconnectBox ends whatever wait an attempt or a recovery is in.
+void CancelReconnectWaits();

@@ -1,0 +1,4 @@
+// The 250 ms heartbeat of monitoring (MonitorTimer, id 1).
+#pragma once
+
+void MonitorTick();

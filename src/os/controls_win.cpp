@@ -1,0 +1,57 @@
+// Windows: the main window's child controls through their ids.
+#include "os/controls.h"
+
+#include "os/main_window_win.h"
+
+namespace os {
+namespace {
+
+HWND g_mainWindow = nullptr;
+
+HWND Control(int controlId) { return GetDlgItem(g_mainWindow, controlId); }
+
+}  // namespace
+
+void SetMainWindowHandle(HWND window) { g_mainWindow = window; }
+
+HWND MainWindowHandle() { return g_mainWindow; }
+
+std::wstring ReadControlText(int controlId) {
+    HWND control = Control(controlId);
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(control, text.data(), length + 1);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+void SetControlText(int controlId, const std::wstring& text) { SetWindowTextW(Control(controlId), text.c_str()); }
+
+bool IsControlChecked(int controlId) {
+    return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetControlChecked(int controlId, bool checked) {
+    SendMessageW(Control(controlId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void EnableControl(int controlId, bool enabled) { EnableWindow(Control(controlId), enabled ? TRUE : FALSE); }
+
+void ShowControl(int controlId, bool shown) { ShowWindow(Control(controlId), shown ? SW_SHOW : SW_HIDE); }
+
+std::size_t EditTextLength(int controlId) {
+    return static_cast<std::size_t>(GetWindowTextLengthW(Control(controlId)));
+}
+
+std::size_t EditTextLimit(int controlId) {
+    return static_cast<std::size_t>(SendMessageW(Control(controlId), EM_GETLIMITTEXT, 0, 0));
+}
+
+void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const std::wstring& text) {
+    HWND control = Control(controlId);
+    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(control, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace os

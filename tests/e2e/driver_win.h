@@ -1,0 +1,63 @@
+// Drives a real vrq.exe from another process: starts it with its own data folder,
+// finds its window and controls, reads and sets them, clicks, answers message
+// boxes and closes it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct ChildInfo {
+    HWND handle;
+    int id;
+    std::wstring className;
+    std::wstring text;
+    LONG style;
+    RECT rect;  // client coordinates of the main window
+};
+
+class VrqProcess {
+public:
+    ~VrqProcess();
+
+    // Starts vrq.exe with VRQ_DATA_DIR set to dataDir (unset when dataDir is
+    // null) and waits for its window. False when it does not appear.
+    bool Start(const wchar_t* dataDir);
+    // Posts WM_CLOSE and waits for the exit code; -1 when it does not end.
+    int Close();
+
+    HWND Window() const { return window_; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    std::vector<ChildInfo> Children() const;
+
+    std::wstring Text(int id) const;
+    void SetText(int id, const std::wstring& text) const;
+    bool Checked(int id) const;
+    // A click that returns once handled; never for a button that opens a box.
+    void Click(int id) const;
+    // A click whose handling may open a message box.
+    void ClickLater(int id) const;
+    // The edit box reports that it lost the focus.
+    void LeaveEdit(int id) const;
+
+    // Waits for a message box of this process with the caption; null on time-out.
+    HWND WaitForBox(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    std::wstring BoxText(HWND box) const;
+    void Answer(HWND box, int buttonId) const;
+    // Waits until the window has handled everything sent before.
+    void Sync() const;
+
+    RECT WindowRect() const;
+    RECT ClientRectOf(int id) const;
+
+private:
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+// vrq.exe named by VRQ_EXE (a Unix path under Wine becomes a Z: path).
+std::wstring VrqExecutable();
+// The lines of a file without their CR LF; empty when it is missing.
+std::vector<std::string> ReadLines(const std::wstring& path);
+std::string ReadBytes(const std::wstring& path);

@@ -1,0 +1,254 @@
+// The real window under Wine: start-up lines, every control, settings across a
+// restart, the clear-log confirmation, resizing and a normal close.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include "app/control_ids.h"
+#include "driver_win.h"
+#include "temp_folder_win.h"
+
+namespace {
+
+struct ExpectedControl {
+    const wchar_t* className;
+    const wchar_t* text;
+    int id;
+    int x, y, width, height;
+};
+
+const ExpectedControl kExpected[] = {
+    {L"Static", L"LIRRANDO", 0, 40, 145, 700, 43},
+    {L"Static", L"VRQ  |  PAINEL DO CLIENTE", 0, 40, 190, 700, 26},
+    {L"Static", L"IP DA CIDADE (DOMINIO:PORTA)", 0, 40, 243, 330, 22},
+    {L"Button", L"RR no fuso de Brasilia", BrasiliaBox, 414, 240, 326, 25},
+    {L"Edit", L"", ServerEdit, 40, 269, 700, 36},
+    {L"Static", L"RESTART 1 (HH:MM)", 0, 40, 323, 290, 22},
+    {L"Edit", L"", Restart1Edit, 40, 348, 325, 34},
+    {L"Static", L"RESTART 2 (HH:MM)", 0, 414, 323, 290, 22},
+    {L"Edit", L"", Restart2Edit, 414, 348, 326, 34},
+    {L"Button", L"Abrir Discord antes do FiveM", OpenDiscordBox, 40, 392, 350, 28},
+    {L"Button", L"Abrir Steam antes do FiveM", OpenSteamBox, 414, 392, 325, 28},
+    {L"Button", L"Reconexao automatica (somente se permitida pela cidade)", AutoReconnectBox, 40, 421, 600, 24},
+    {L"Button", L"Cidade nao reinicia (ignorar horarios)", NoRestartBox, 40, 448, 600, 24},
+    {L"Button", L"SALVAR CONFIGURACAO", SaveButton, 40, 483, 337, 48},
+    {L"Button", L"INICIAR MONITORAMENTO", StartStopButton, 390, 483, 350, 48},
+    {L"Button", L"VERIFICAR ATUALIZACOES", UpdateButton, 40, 545, 340, 35},
+    {L"Button", L"TESTAR CATALOGO", SelfTestButton, 395, 545, 345, 35},
+    {L"Static", L"WEBHOOK DISCORD (OPCIONAL)", 0, 40, 590, 650, 22},
+    {L"Edit", L"", WebhookEdit, 40, 615, 700, 30},
+    {L"Static", L"REGISTROS DO MONITORAMENTO", 0, 40, 655, 400, 24},
+    {L"Button", L"RECOLHER", CollapseButton, 455, 653, 135, 32},
+    {L"Button", L"LIMPAR", ClearButton, 600, 653, 140, 32},
+    {L"Edit", nullptr, LogBox, 40, 690, 700, 155},
+};
+
+const char* const kStartLines[] = {
+    "Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.",
+    "VRQ pronto. Preencha os campos para iniciar.",
+    "Versao 2.7.0: recuperacao opcional e limitada.",
+};
+
+// A log line without its 22-character time prefix.
+std::string Message(const std::string& line) { return line.size() >= 22 ? line.substr(22) : line; }
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+RECT Client(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return r;
+}
+
+// Where the proportional layout puts a control of the design for this client size.
+RECT Scaled(const ExpectedControl& c, const RECT& client) {
+    const double scale = client.right / 780.0;
+    const int height = c.id == LogBox ? std::max<int>(client.bottom - c.y - 15, 112) : c.height;
+    const int x = static_cast<int>(c.x * scale + 0.5);
+    return RECT{x, c.y, x + static_cast<int>(c.width * scale + 0.5), c.y + height};
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    std::wstring LogPath() const { return data_.File(L"vrq.log"); }
+    std::wstring ConfigPath() const { return data_.File(L"config.txt"); }
+    void StartVrq() { ASSERT_TRUE(vrq_.Start(data_.Path().c_str())) << "no VRQNativeWindow appeared"; }
+
+    TempFolder data_;
+    VrqProcess vrq_;
+};
+
+TEST_F(MainWindow, StartsWithTheThreeLinesAndEveryControlAndClosesNormally) {
+    StartVrq();
+    wchar_t title[128];
+    GetWindowTextW(vrq_.Window(), title, 128);
+    EXPECT_EQ(std::wstring(title), L"VRQ - Lirrando | \u00C1rea do Cliente");
+    EXPECT_EQ(Width(vrq_.WindowRect()), 800);
+    EXPECT_EQ(Height(vrq_.WindowRect()), 935);
+
+    const auto lines = ReadLines(LogPath());
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Message(lines[i]), kStartLines[i]);
+        EXPECT_EQ(lines[i][0], '[');
+        EXPECT_EQ(lines[i][20], ']');
+    }
+    std::wstring expectedBox;
+    for (const auto& line : lines) expectedBox += std::wstring(line.begin(), line.end()) + L"\r\n";
+    EXPECT_EQ(vrq_.Text(LogBox), expectedBox);
+
+    const auto children = vrq_.Children();
+    ASSERT_EQ(children.size(), std::size(kExpected));
+    const RECT client = Client(vrq_.Window());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ExpectedControl& e = kExpected[i];
+        const ChildInfo& c = children[i];
+        SCOPED_TRACE(testing::Message() << "control " << i + 1 << " id " << e.id);
+        EXPECT_EQ(c.id, e.id);
+        EXPECT_EQ(_wcsicmp(c.className.c_str(), e.className), 0);
+        if (e.text) EXPECT_EQ(c.text, e.text);
+        const RECT want = Scaled(e, client);
+        EXPECT_EQ(c.rect.left, want.left);
+        EXPECT_EQ(c.rect.top, want.top);
+        EXPECT_EQ(Width(c.rect), Width(want));
+        EXPECT_EQ(Height(c.rect), Height(want));
+        EXPECT_TRUE(c.style & WS_VISIBLE);
+    }
+    EXPECT_TRUE(GetWindowLongW(vrq_.Control(WebhookEdit), GWL_STYLE) & ES_PASSWORD);
+    EXPECT_TRUE(GetWindowLongW(vrq_.Control(LogBox), GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(GetWindowLongW(vrq_.Control(ClearButton), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_TRUE(vrq_.Checked(OpenDiscordBox));
+    EXPECT_TRUE(vrq_.Checked(OpenSteamBox));
+    EXPECT_FALSE(vrq_.Checked(AutoReconnectBox));
+    EXPECT_FALSE(vrq_.Checked(NoRestartBox));
+    EXPECT_FALSE(vrq_.Checked(BrasiliaBox));
+
+    EXPECT_EQ(vrq_.Close(), 0);
+    const auto after = ReadLines(LogPath());
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(Message(after[3]), "VRQ: encerramento normal da janela.");
+}
+
+TEST_F(MainWindow, SavedSettingsComeBackAfterARestartExceptAutomaticReconnection) {
+    StartVrq();
+    const std::wstring webhook = L"https://discord.com/api/webhooks/123/segredo";
+    vrq_.SetText(ServerEdit, L"  fivem://connect/Cidade.Exemplo.com:30120 ");
+    vrq_.LeaveEdit(ServerEdit);
+    EXPECT_EQ(vrq_.Text(ServerEdit), L"Cidade.Exemplo.com:30120");
+    vrq_.SetText(Restart1Edit, L" 07:30 ");
+    vrq_.SetText(Restart2Edit, L"19:45");
+    vrq_.SetText(WebhookEdit, webhook);
+    vrq_.Click(OpenDiscordBox);  // checked at creation: now unchecked
+    vrq_.Click(NoRestartBox);
+    vrq_.Click(BrasiliaBox);
+    vrq_.Click(AutoReconnectBox);
+    vrq_.Click(SaveButton);
+    EXPECT_EQ(Message(ReadLines(LogPath()).back()), "Configuracao salva somente neste computador.");
+
+    const auto config = ReadLines(ConfigPath());
+    ASSERT_EQ(config.size(), 9u);
+    EXPECT_EQ(config[0], "Cidade.Exemplo.com:30120");
+    EXPECT_EQ(config[1], "07:30");
+    EXPECT_EQ(config[3], "1");
+    EXPECT_EQ(config[7].find("discord"), std::string::npos);
+    EXPECT_FALSE(config[7].empty());
+    EXPECT_EQ(vrq_.Close(), 0);
+
+    VrqProcess again;
+    ASSERT_TRUE(again.Start(data_.Path().c_str()));
+    EXPECT_EQ(again.Text(ServerEdit), L"Cidade.Exemplo.com:30120");
+    EXPECT_EQ(again.Text(Restart1Edit), L"07:30");
+    EXPECT_EQ(again.Text(Restart2Edit), L"19:45");
+    EXPECT_EQ(again.Text(WebhookEdit), webhook);
+    EXPECT_FALSE(again.Checked(OpenDiscordBox));
+    EXPECT_TRUE(again.Checked(OpenSteamBox));
+    EXPECT_TRUE(again.Checked(NoRestartBox));
+    EXPECT_TRUE(again.Checked(BrasiliaBox));
+    EXPECT_FALSE(again.Checked(AutoReconnectBox));  // saved as 1, off again in every run
+    EXPECT_EQ(again.Close(), 0);
+}
+
+TEST_F(MainWindow, AnInvalidRestartTimeIsRefusedWithoutTouchingTheFile) {
+    StartVrq();
+    vrq_.SetText(Restart2Edit, L"24:00");
+    vrq_.Click(SaveButton);
+    EXPECT_EQ(Message(ReadLines(LogPath()).back()), "Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
+    EXPECT_EQ(GetFileAttributesW(ConfigPath().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(MainWindow, ClearingAsksFirstAndYesEmptiesBothSinks) {
+    StartVrq();
+    vrq_.ClickLater(ClearButton);
+    HWND box = vrq_.WaitForBox(L"VRQ - Confirmar limpeza");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(vrq_.BoxText(box),
+              L"Apagar os registros exibidos e o arquivo local vrq.log?\n\n"
+              L"O monitoramento continuara ativo. Mensagens ja enviadas ao Discord nao serao apagadas.");
+    vrq_.Answer(box, IDNO);
+    EXPECT_EQ(ReadLines(LogPath()).size(), 3u);
+    EXPECT_FALSE(vrq_.Text(LogBox).empty());
+
+    vrq_.ClickLater(ClearButton);
+    box = vrq_.WaitForBox(L"VRQ - Confirmar limpeza");
+    ASSERT_NE(box, nullptr);
+    vrq_.Answer(box, IDYES);
+    EXPECT_EQ(ReadBytes(LogPath()), "");
+    EXPECT_EQ(vrq_.Text(LogBox), L"");
+    EXPECT_EQ(vrq_.Close(), 0);
+    EXPECT_EQ(ReadLines(LogPath()).size(), 1u);  // the closing line is now the first
+}
+
+TEST_F(MainWindow, ResizingKeepsTheMinimumScalesWidthsAndGrowsOnlyTheLogBox) {
+    StartVrq();
+    SetWindowPos(vrq_.Window(), nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    vrq_.Sync();
+    EXPECT_EQ(Width(vrq_.WindowRect()), 800);
+    EXPECT_EQ(Height(vrq_.WindowRect()), 760);
+    RECT client = Client(vrq_.Window());
+    EXPECT_EQ(Height(vrq_.ClientRectOf(LogBox)), 112);
+
+    SetWindowPos(vrq_.Window(), nullptr, 0, 0, 1200, 1000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    vrq_.Sync();
+    client = Client(vrq_.Window());
+    const auto children = vrq_.Children();
+    ASSERT_EQ(children.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ExpectedControl& e = kExpected[i];
+        SCOPED_TRACE(testing::Message() << "control " << i + 1 << " id " << e.id);
+        const RECT want = Scaled(e, client);
+        const RECT got = children[i].rect;
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.top, e.y);
+        EXPECT_EQ(Width(got), Width(want));
+        EXPECT_EQ(Height(got), Height(want));
+    }
+    EXPECT_GT(Height(vrq_.ClientRectOf(LogBox)), 155);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(MainWindow, CollapseHidesAndRestoresTheLogBox) {
+    StartVrq();
+    vrq_.Click(CollapseButton);
+    EXPECT_FALSE(IsWindowVisible(vrq_.Control(LogBox)));
+    EXPECT_EQ(vrq_.Text(CollapseButton), L"EXPANDIR");
+    vrq_.Click(CollapseButton);
+    EXPECT_TRUE(IsWindowVisible(vrq_.Control(LogBox)));
+    EXPECT_EQ(vrq_.Text(CollapseButton), L"RECOLHER");
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(MainWindow, WithoutTheVariableTheDataGoesToRoamingAppDataVrq) {
+    PWSTR roaming = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming)));
+    const std::wstring log = std::wstring(roaming) + L"\\VRQ\\vrq.log";
+    CoTaskMemFree(roaming);
+    const std::size_t before = ReadLines(log).size();
+    ASSERT_TRUE(vrq_.Start(L""));  // empty counts as unset
+    EXPECT_EQ(ReadLines(log).size(), before + 3);
+    EXPECT_EQ(ReadLines(LogPath()).size(), 0u);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+}  // namespace

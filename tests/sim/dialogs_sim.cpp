@@ -1,0 +1,24 @@
+// Simulated message boxes: recorded, and answered from the test's script.
+#include "os/dialogs.h"
+#include "state.h"
+
+namespace sim {
+
+void QueueAnswer(os::BoxAnswer answer) { detail::State().answers.push_back(answer); }
+
+const std::vector<ShownBox>& ShownBoxes() { return detail::State().shownBoxes; }
+
+}  // namespace sim
+
+namespace os {
+
+BoxAnswer ShowMessageBox(const std::wstring& text, const std::wstring& caption, BoxStyle style) {
+    auto& machine = sim::detail::State();
+    machine.shownBoxes.push_back(sim::ShownBox{text, caption, style});
+    if (machine.answers.empty()) return style == BoxStyle::WarningOk ? BoxAnswer::Ok : BoxAnswer::No;
+    const BoxAnswer answer = machine.answers.front();
+    machine.answers.pop_front();
+    return answer;
+}
+
+}  // namespace os

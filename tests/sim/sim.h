@@ -1,0 +1,73 @@
+// The simulated Windows behind the os functions in tests: a clock you set and
+// advance, files in a real temporary folder, controls as plain records, scripted
+// message-box answers and faults you inject.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/clock.h"
+#include "os/dialogs.h"
+
+namespace sim {
+
+// A fresh simulated machine: new empty temporary folder, tick 1000, fixed
+// local time, no variables, empty controls, no queued answers, no faults.
+void Reset();
+
+// Clock.
+void SetTick(std::uint64_t tick);
+void AdvanceTick(std::uint32_t milliseconds);
+void SetLocalTime(const os::CivilTime& time);
+void SetUtcTime(const os::CivilTime& time);
+
+// Files. TempFolder() is a real, empty folder of this machine, given as the
+// program would name it (on Linux its separators are translated back and forth).
+std::wstring TempFolder();
+std::optional<std::string> FileBytes(const std::wstring& path);
+void PutFile(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+// Another process holds the file exclusively: every open fails.
+void LockFile(const std::wstring& path);
+
+// Environment and known folders.
+void SetEnvironmentVariable(const std::wstring& name, const std::optional<std::wstring>& value);
+void SetExecutablePath(const std::wstring& path);
+void SetRoamingAppDataFolder(const std::optional<std::wstring>& folder);
+
+// Controls, created on first use, empty, unchecked, enabled and shown.
+struct Control {
+    std::wstring text;
+    bool checked = false;
+    bool enabled = true;
+    bool shown = true;
+    std::size_t limit = 30000;
+    int textWrites = 0;  // calls of SetControlText
+};
+Control& ControlState(int controlId);
+
+// Message boxes: answers are taken in order; without one a box answers No
+// (or Ok for a box that has only OK).
+struct ShownBox {
+    std::wstring text;
+    std::wstring caption;
+    os::BoxStyle style;
+};
+void QueueAnswer(os::BoxAnswer answer);
+const std::vector<ShownBox>& ShownBoxes();
+
+// Faults: the nth next call of the named os function fails, once or from then on.
+void FailCall(const std::string& operation, int nth = 1, bool fromThenOn = false);
+// Simulated data protection works only for the user who protected.
+void SwitchUser(const std::string& user);
+
+// Used by the simulated os functions.
+namespace detail {
+bool ShouldFail(const std::string& operation);
+std::string HostPath(const std::wstring& path);
+}  // namespace detail
+
+}  // namespace sim

@@ -1,0 +1,190 @@
+#include "app/config_store.h"
+
+#include "app/control_ids.h"
+#include "os/data_protection.h"
+#include "sim_fixture.h"
+
+TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {L"", true},       {L"00:00", true},  {L"23:59", true},  {L"07:30", true},  {L"7:30", false},
+        {L"24:00", false}, {L"12:60", false}, {L"12.30", false}, {L" 07:30", false}, {L"07:3a", false},
+        {L"0730", false},  {L"07:300", false}, {L"\u0661\u0662:00", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidRestartTime(c.text), c.valid) << std::string(ToUtf8(c.text));
+}
+
+class ConfigurationTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        // The controls as the window creates them.
+        sim::ControlState(OpenDiscordBox).checked = true;
+        sim::ControlState(OpenSteamBox).checked = true;
+        sim::ControlState(AutoReconnectBox).checked = true;
+    }
+
+    static void Write(const std::string& bytes) { sim::PutFile(DataFile(L"config.txt"), bytes); }
+    static const sim::Control& Box(int id) { return sim::ControlState(id); }
+};
+
+TEST_F(ConfigurationTest, MissingFileKeepsTheDefaults) {
+    LoadConfiguration();
+    EXPECT_EQ(Box(ServerEdit).text, L"");
+    EXPECT_TRUE(Box(OpenDiscordBox).checked);
+    EXPECT_TRUE(Box(OpenSteamBox).checked);
+    EXPECT_FALSE(Box(NoRestartBox).checked);
+    EXPECT_FALSE(Box(BrasiliaBox).checked);
+    EXPECT_EQ(Box(LogBox).text, L"");  // loading logs nothing
+}
+
+TEST_F(ConfigurationTest, EightLinesLoadWithBrasiliaUncheckedAndOnlyAOneChecks) {
+    Write("  fivem://connect/Cidade.exemplo.com:30120 \r\n07:30\r\n19:00\r\n1\r\n 1\r\ntrue\r\n1\r\n\r\n");
+    LoadConfiguration();
+    EXPECT_EQ(Box(ServerEdit).text, L"Cidade.exemplo.com:30120");
+    EXPECT_EQ(Box(Restart1Edit).text, L"07:30");
+    EXPECT_EQ(Box(Restart2Edit).text, L"19:00");
+    EXPECT_TRUE(Box(AutoReconnectBox).checked);  // the window unchecks it afterwards
+    EXPECT_FALSE(Box(OpenDiscordBox).checked);
+    EXPECT_FALSE(Box(OpenSteamBox).checked);
+    EXPECT_TRUE(Box(NoRestartBox).checked);
+    EXPECT_EQ(Box(WebhookEdit).text, L"");
+    EXPECT_FALSE(Box(BrasiliaBox).checked);
+}
+
+TEST_F(ConfigurationTest, AShortFileAppliesWhatItHas) {
+    Write("cidade:30120\n08:00\n");  // LF only, three lines would do the same
+    LoadConfiguration();
+    EXPECT_EQ(Box(ServerEdit).text, L"cidade:30120");
+    EXPECT_EQ(Box(Restart1Edit).text, L"08:00");
+    EXPECT_EQ(Box(Restart2Edit).text, L"");
+    EXPECT_TRUE(Box(OpenDiscordBox).checked);
+}
+
+TEST_F(ConfigurationTest, OddFilesOpenWithWhatCouldBeRead) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+    std::string many;
+    for (int i = 0; i < 500; ++i) many += "1\r\n";
+    const Case cases[] = {
+        {"empty", ""},
+        {"binary", binary},
+        {"500 lines", many},
+        {"100 KiB lines", std::string(100 * 1024, 'a') + "\r\n" + std::string(100 * 1024, '9') + "\r\n"},
+        {"line 8 neither Base64 nor URL", "a\r\n\r\n\r\n0\r\n1\r\n1\r\n0\r\n%%%not base64%%%\r\n1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.bytes);
+        LoadConfiguration();
+        EXPECT_EQ(Box(LogBox).text, L"");
+    }
+    EXPECT_EQ(Box(WebhookEdit).text, L"%%%not base64%%%");
+    EXPECT_TRUE(Box(BrasiliaBox).checked);
+}
+
+TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
+    sim::ControlState(ServerEdit).text = L"  connect\tcidade.com.br:30120 ";
+    sim::ControlState(Restart1Edit).text = L" 07:30 ";
+    sim::ControlState(Restart2Edit).text = L"";
+    sim::ControlState(OpenSteamBox).checked = false;
+    sim::ControlState(NoRestartBox).checked = true;
+    sim::ControlState(BrasiliaBox).checked = true;
+    sim::ControlState(WebhookEdit).text = L" https://discord.com/api/webhooks/1/abc ";
+    SaveConfiguration();
+
+    const auto lines = FileLines(L"config.txt");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "cidade.com.br:30120");
+    EXPECT_EQ(lines[1], "07:30");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "1");
+    EXPECT_EQ(lines[4], "1");
+    EXPECT_EQ(lines[5], "0");
+    EXPECT_EQ(lines[6], "1");
+    EXPECT_EQ(lines[7].find("discord"), std::string::npos);  // never in the clear
+    EXPECT_FALSE(lines[7].empty());
+    EXPECT_EQ(lines[8], "1");
+    EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt"))->find("\r\n"), lines[0].size());
+    EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");   // the box shows the normal form
+    EXPECT_EQ(Box(Restart1Edit).text, L" 07:30 ");             // other boxes keep their text
+    EXPECT_NE(Box(LogBox).text.find(L"Configuracao salva somente neste computador.\r\n"), std::wstring::npos);
+
+    for (int id : {ServerEdit, Restart1Edit, Restart2Edit, WebhookEdit}) sim::ControlState(id).text = L"?";
+    for (int id : {OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox}) sim::ControlState(id).checked = false;
+    LoadConfiguration();
+    EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");
+    EXPECT_EQ(Box(Restart1Edit).text, L"07:30");
+    EXPECT_EQ(Box(Restart2Edit).text, L"");
+    EXPECT_TRUE(Box(OpenDiscordBox).checked);
+    EXPECT_FALSE(Box(OpenSteamBox).checked);
+    EXPECT_TRUE(Box(NoRestartBox).checked);
+    EXPECT_TRUE(Box(BrasiliaBox).checked);
+    EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/1/abc");
+}
+
+TEST_F(ConfigurationTest, AnInvalidRestartTimeRefusesTheSaveAndLeavesTheFile) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"7:30", L""}, {L"24:00", L"10:00"}, {L"10:00", L"12:60"}, {L"12.30", L""}};
+    Write("antigo\r\n");
+    for (const auto& [first, second] : cases) {
+        sim::ControlState(Restart1Edit).text = first;
+        sim::ControlState(Restart2Edit).text = second;
+        SaveConfiguration();
+        EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
+        EXPECT_NE(Box(LogBox).text.rfind(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).\r\n"),
+                  std::wstring::npos);
+    }
+    EXPECT_TRUE(sim::ShownBoxes().empty());
+}
+
+TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedAndKeepsTheOldContent) {
+    Write("antigo\r\n");
+    sim::LockFile(DataFile(L"config.txt"));
+    SaveConfiguration();
+    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    EXPECT_EQ(Box(LogBox).text.find(L"Configuracao salva"), std::wstring::npos);
+}
+
+TEST_F(ConfigurationTest, AWebhookThatCannotBeProtectedIsNeverWrittenInTheClear) {
+    Write("antigo\r\n");
+    sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
+    sim::FailCall("ProtectForUser", 1);
+    SaveConfiguration();
+    EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
+    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+}
+
+TEST_F(ConfigurationTest, AClearTextWebhookIsLoadedAndProtectedAtTheNextSave) {
+    Write("cidade:30120\r\n\r\n\r\n0\r\n1\r\n1\r\n0\r\nhttps://discord.com/api/webhooks/9/xyz\r\n0\r\n");
+    LoadConfiguration();
+    EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/9/xyz");
+    SaveConfiguration();
+    const std::string line8 = FileLines(L"config.txt")[7];
+    EXPECT_EQ(line8.find("discord"), std::string::npos);
+    EXPECT_EQ(UnprotectWebhook(line8), L"https://discord.com/api/webhooks/9/xyz");
+}
+
+TEST_F(ConfigurationTest, ALineThatDoesNotDecryptIsTakenAsTheAddress) {
+    const std::string line = *ProtectWebhook(L"https://discord.com/api/webhooks/2/k");
+    sim::SwitchUser("outro");  // another Windows user cannot open it
+    EXPECT_EQ(UnprotectWebhook(line), FromLatin1(line));
+    sim::SwitchUser("player");
+    EXPECT_EQ(UnprotectWebhook(line), L"https://discord.com/api/webhooks/2/k");
+    EXPECT_EQ(UnprotectWebhook(""), L"");
+    EXPECT_EQ(ProtectWebhook(L""), std::string());
+}
+
+TEST_F(ConfigurationTest, TheWebhookIsProtectedAsUtf8) {
+    const std::wstring webhook = L"https://discord.com/api/webhooks/3/\u00E7\u20AC";
+    const auto blob = os::DecodeBase64(FromLatin1(*ProtectWebhook(webhook)));
+    ASSERT_TRUE(blob.has_value());
+    EXPECT_EQ(os::UnprotectForUser(*blob), ToUtf8(webhook));
+}

@@ -1,0 +1,29 @@
+// A fresh simulated machine for every test, with DataDir in its temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/data_dir.h"
+#include "app/text.h"
+#include "monitor/monitor_session.h"
+#include "sim.h"
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Reset();
+        DataDir = sim::TempFolder();
+        monitorSession = MonitorSession{};
+    }
+
+    static std::wstring DataFile(const std::wstring& name) { return DataDir + L"\\" + name; }
+
+    // Lines of a file of DataDir, without their CR LF; empty when the file is missing.
+    static std::vector<std::string> FileLines(const std::wstring& name) {
+        const auto bytes = sim::FileBytes(DataFile(name));
+        return bytes ? SplitFileLines(*bytes) : std::vector<std::string>{};
+    }
+};

@@ -1,0 +1,62 @@
+#include "app/window_commands.h"
+
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "sim_fixture.h"
+
+class WindowCommandsTest : public SimTest {};
+
+TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheThreeLinesInOrder) {
+    sim::PutFile(DataFile(L"config.txt"), "cidade:1\r\n\r\n\r\n1\r\n1\r\n1\r\n0\r\n\r\n0\r\n");
+    sim::ControlState(AutoReconnectBox).checked = true;
+    PrepareControlsAndLog();
+    EXPECT_FALSE(sim::ControlState(AutoReconnectBox).checked);
+    EXPECT_TRUE(sim::ControlState(AutoReconnectBox).enabled);
+    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:1");
+    const auto lines = FileLines(L"vrq.log");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(22), "Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
+    EXPECT_EQ(lines[1].substr(22), "VRQ pronto. Preencha os campos para iniciar.");
+    EXPECT_EQ(lines[2].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
+}
+
+TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
+    PrepareControlsAndLog();
+    RunCommand(CollapseButton, false);
+    EXPECT_FALSE(sim::ControlState(LogBox).shown);
+    EXPECT_EQ(sim::ControlState(CollapseButton).text, L"EXPANDIR");
+    LogActivity(L"oculto");  // a hidden box still receives entries
+    EXPECT_NE(sim::ControlState(LogBox).text.find(L"oculto"), std::wstring::npos);
+    RunCommand(CollapseButton, false);
+    EXPECT_TRUE(sim::ControlState(LogBox).shown);
+    EXPECT_EQ(sim::ControlState(CollapseButton).text, L"RECOLHER");
+}
+
+TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
+    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    sim::ControlState(AutoReconnectBox).checked = true;
+    RunCommand(AutoReconnectBox, false);
+    EXPECT_TRUE(monitorSession.preparingDependencies && monitorSession.awaitingLaunch &&
+                monitorSession.recoveryPending);
+    sim::ControlState(AutoReconnectBox).checked = false;
+    RunCommand(AutoReconnectBox, false);
+    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
+                 monitorSession.recoveryPending);
+}
+
+TEST_F(WindowCommandsTest, ServerEditIsNormalisedOnlyWhenItLosesTheFocus) {
+    sim::ControlState(ServerEdit).text = L"  fivem://connect/cidade:30120  ";
+    RunCommand(ServerEdit, false);
+    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"  fivem://connect/cidade:30120  ");
+    RunCommand(ServerEdit, true);
+    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:30120");
+}
+
+TEST_F(WindowCommandsTest, SaveAndClearReachTheirOperations) {
+    sim::QueueAnswer(os::BoxAnswer::Yes);
+    RunCommand(SaveButton, false);
+    EXPECT_EQ(FileLines(L"config.txt").size(), 9u);
+    RunCommand(ClearButton, false);
+    EXPECT_EQ(sim::ShownBoxes().size(), 1u);
+    EXPECT_EQ(sim::ControlState(LogBox).text, L"");
+}

@@ -1,0 +1,53 @@
+#include "os/files.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder_win.h"
+
+namespace {
+
+HANDLE OpenForWriting(const std::wstring& path, DWORD share) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+TEST(Files, AppendCreatesThenExtendsAndWriteTruncates) {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"vrq.log");
+    EXPECT_EQ(os::ReadFileBytes(path), std::nullopt);
+    ASSERT_TRUE(os::AppendFileBytes(path, "um\r\n"));
+    ASSERT_TRUE(os::AppendFileBytes(path, std::string("dois\0\xE3\r\n", 8)));
+    EXPECT_EQ(os::ReadFileBytes(path), std::string("um\r\ndois\0\xE3\r\n", 12));
+    ASSERT_TRUE(os::WriteFileBytes(path, ""));
+    EXPECT_EQ(os::ReadFileBytes(path), "");
+}
+
+TEST(Files, ShareWithAnotherWriterButFailWhenHeldExclusively) {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"config.txt");
+    ASSERT_TRUE(os::WriteFileBytes(path, "antigo"));
+
+    HANDLE shared = OpenForWriting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_NE(shared, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(os::ReadFileBytes(path), "antigo");
+    EXPECT_TRUE(os::AppendFileBytes(path, "+"));
+    CloseHandle(shared);
+
+    HANDLE exclusive = OpenForWriting(path, 0);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(os::ReadFileBytes(path), std::nullopt);
+    EXPECT_FALSE(os::AppendFileBytes(path, "x"));
+    EXPECT_FALSE(os::WriteFileBytes(path, "x"));
+    CloseHandle(exclusive);
+    EXPECT_EQ(os::ReadFileBytes(path), "antigo+");
+}
+
+TEST(Files, CreateFolderTreeMakesEveryMissingParent) {
+    TempFolder folder;
+    const std::wstring nested = folder.Path() + L"\\a\\b\\S\u00E3o Paulo";
+    os::CreateFolderTree(nested);
+    EXPECT_TRUE(os::WriteFileBytes(nested + L"\\vrq.log", "x"));
+    os::CreateFolderTree(nested);  // an existing folder is no error
+    EXPECT_EQ(os::ReadFileBytes(nested + L"\\vrq.log"), "x");
+}
