@@ -30,8 +30,7 @@ void AppendToLogBox(const std::wstring& entry) {
 
 std::wstring FormatLogPrefix(const os::CivilTime& t) {
     wchar_t buffer[48];
-    std::swprintf(buffer, 48, L"[%04d-%02d-%02d %02d:%02d:%02d] ", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::swprintf(buffer, 48, L"[%04d-%02d-%02d %02d:%02d:%02d] ", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return buffer;
 }
 

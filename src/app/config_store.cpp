@@ -24,9 +24,9 @@ struct SettingLine {
     LineKind kind;
 };
 constexpr SettingLine kLines[] = {
-    {Restart1Edit, LineKind::Text},   {Restart2Edit, LineKind::Text},  {AutoReconnectBox, LineKind::Check},
+    {Restart1Edit, LineKind::Text},    {Restart2Edit, LineKind::Text},  {AutoReconnectBox, LineKind::Check},
     {OpenDiscordBox, LineKind::Check}, {OpenSteamBox, LineKind::Check}, {NoRestartBox, LineKind::Check},
-    {WebhookEdit, LineKind::Webhook}, {BrasiliaBox, LineKind::Check},
+    {WebhookEdit, LineKind::Webhook},  {BrasiliaBox, LineKind::Check},
 };
 
 std::string CheckLine(int control) { return os::IsControlChecked(control) ? "1" : "0"; }

@@ -34,8 +34,8 @@ const ControlSpec kControls[] = {
     {L"EDIT", kEdit, L"", Restart2Edit, 414, 348, 326, 34, Font::Body},
     {L"BUTTON", kCheckBox, L"Abrir Discord antes do FiveM", OpenDiscordBox, 40, 392, 350, 28, Font::Body},
     {L"BUTTON", kCheckBox, L"Abrir Steam antes do FiveM", OpenSteamBox, 414, 392, 325, 28, Font::Body},
-    {L"BUTTON", kCheckBox, L"Reconexao automatica (somente se permitida pela cidade)", AutoReconnectBox, 40, 421,
-     600, 24, Font::Body},
+    {L"BUTTON", kCheckBox, L"Reconexao automatica (somente se permitida pela cidade)", AutoReconnectBox, 40, 421, 600,
+     24, Font::Body},
     {L"BUTTON", kCheckBox, L"Cidade nao reinicia (ignorar horarios)", NoRestartBox, 40, 448, 600, 24, Font::Body},
     {L"BUTTON", kOwnerDrawn, L"SALVAR CONFIGURACAO", SaveButton, 40, 483, 337, 48, Font::Body},
     {L"BUTTON", kOwnerDrawn, L"INICIAR MONITORAMENTO", StartStopButton, 390, 483, 350, 48, Font::Body},
@@ -63,9 +63,9 @@ HFONT FontFor(Font font) {
 void CreateControls(HWND window) {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     for (const ControlSpec& c : kControls) {
-        HWND control = CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width,
-                                       c.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
-                                       instance, nullptr);
+        HWND control =
+            CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,
+                            window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.font)), TRUE);
     }
     for (int id : {OpenDiscordBox, OpenSteamBox, AutoReconnectBox})

@@ -19,22 +19,26 @@ std::wstring ChooseDataDir(const std::optional<std::wstring>& dataDirVariable,
 }
 
 void InitialiseDataDir() {
-    DataDir = ChooseDataDir(os::EnvironmentVariable(L"VRQ_DATA_DIR"), os::RoamingAppDataFolder(),
-                            os::ExecutablePath());
+    DataDir = ChooseDataDir(os::EnvironmentVariable(L"VRQ_DATA_DIR"), os::RoamingAppDataFolder(), os::ExecutablePath());
     if (!DataDir.empty()) os::CreateFolderTree(DataDir);
 }
 
 std::wstring ParentFolder(const std::wstring& path) {
     std::size_t end = path.size();
-    while (end > 0 && !IsSeparator(path[end - 1])) --end;  // the last component
-    while (end > 0 && IsSeparator(path[end - 1])) --end;   // the separators before it
+    // First the last component, then the separators before it.
+    while (end > 0 && !IsSeparator(path[end - 1]))
+        --end;
+    while (end > 0 && IsSeparator(path[end - 1]))
+        --end;
     return path.substr(0, end);
 }
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     std::size_t end = folder.size();
-    while (end > 0 && IsSeparator(folder[end - 1])) --end;
+    while (end > 0 && IsSeparator(folder[end - 1]))
+        --end;
     std::size_t begin = 0;
-    while (begin < name.size() && IsSeparator(name[begin])) ++begin;
+    while (begin < name.size() && IsSeparator(name[begin]))
+        ++begin;
     return folder.substr(0, end) + L"\\" + name.substr(begin);
 }

@@ -37,8 +37,10 @@ void AppendCodePoint(std::wstring& out, char32_t c) {
 std::wstring TrimText(const std::wstring& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && IsTrimmed(text[begin])) ++begin;
-    while (end > begin && IsTrimmed(text[end - 1])) --end;
+    while (begin < end && IsTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 
@@ -52,7 +54,8 @@ std::string ToLatin1(const std::wstring& text) {
 std::wstring FromLatin1(std::string_view bytes) {
     std::wstring out;
     out.reserve(bytes.size());
-    for (unsigned char b : bytes) out.push_back(static_cast<wchar_t>(b));
+    for (unsigned char b : bytes)
+        out.push_back(static_cast<wchar_t>(b));
     return out;
 }
 

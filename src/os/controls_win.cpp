@@ -27,9 +27,7 @@ std::wstring ReadControlText(int controlId) {
 
 void SetControlText(int controlId, const std::wstring& text) { SetWindowTextW(Control(controlId), text.c_str()); }
 
-bool IsControlChecked(int controlId) {
-    return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool IsControlChecked(int controlId) { return SendMessageW(Control(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void SetControlChecked(int controlId, bool checked) {
     SendMessageW(Control(controlId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -39,9 +37,7 @@ void EnableControl(int controlId, bool enabled) { EnableWindow(Control(controlId
 
 void ShowControl(int controlId, bool shown) { ShowWindow(Control(controlId), shown ? SW_SHOW : SW_HIDE); }
 
-std::size_t EditTextLength(int controlId) {
-    return static_cast<std::size_t>(GetWindowTextLengthW(Control(controlId)));
-}
+std::size_t EditTextLength(int controlId) { return static_cast<std::size_t>(GetWindowTextLengthW(Control(controlId))); }
 
 std::size_t EditTextLimit(int controlId) {
     return static_cast<std::size_t>(SendMessageW(Control(controlId), EM_GETLIMITTEXT, 0, 0));

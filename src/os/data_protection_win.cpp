@@ -42,7 +42,8 @@ std::wstring EncodeBase64(std::string_view bytes) {
     DWORD length = 0;
     if (!CryptBinaryToStringW(data, static_cast<DWORD>(bytes.size()), flags, nullptr, &length)) return std::wstring();
     std::wstring text(length, L'\0');
-    if (!CryptBinaryToStringW(data, static_cast<DWORD>(bytes.size()), flags, text.data(), &length)) return std::wstring();
+    if (!CryptBinaryToStringW(data, static_cast<DWORD>(bytes.size()), flags, text.data(), &length))
+        return std::wstring();
     text.resize(length);  // the second call reports the length without the terminator
     return text;
 }

@@ -67,8 +67,7 @@ bool VrqProcess::Start(const wchar_t* dataDir) {
     std::wstring commandLine = L"\"" + VrqExecutable() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
         return false;
     WaitForInputIdle(process_.hProcess, 20000);
     for (int i = 0; i < 200 && !window_; ++i) {
@@ -92,8 +91,7 @@ int VrqProcess::Close() {
 std::vector<ChildInfo> VrqProcess::Children() const {
     std::vector<ChildInfo> children;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        ChildInfo info{child, GetDlgCtrlID(child), L"", WindowText(child),
-                       GetWindowLongW(child, GWL_STYLE), {}};
+        ChildInfo info{child, GetDlgCtrlID(child), L"", WindowText(child), GetWindowLongW(child, GWL_STYLE), {}};
         wchar_t className[64];
         GetClassNameW(child, className, 64);
         info.className = className;
@@ -140,8 +138,10 @@ std::wstring VrqProcess::BoxText(HWND box) const {
 }
 
 void VrqProcess::Answer(HWND box, int buttonId) const {
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
-    for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(50);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
+    for (int i = 0; i < 100 && IsWindow(box); ++i)
+        Sleep(50);
     Sync();
 }
 

@@ -95,7 +95,8 @@ TEST_F(MainWindow, StartsWithTheThreeLinesAndEveryControlAndClosesNormally) {
         EXPECT_EQ(lines[i][20], ']');
     }
     std::wstring expectedBox;
-    for (const auto& line : lines) expectedBox += std::wstring(line.begin(), line.end()) + L"\r\n";
+    for (const auto& line : lines)
+        expectedBox += std::wstring(line.begin(), line.end()) + L"\r\n";
     EXPECT_EQ(vrq_.Text(LogBox), expectedBox);
 
     const auto children = vrq_.Children();
@@ -226,6 +227,24 @@ TEST_F(MainWindow, ResizingKeepsTheMinimumScalesWidthsAndGrowsOnlyTheLogBox) {
     }
     EXPECT_GT(Height(vrq_.ClientRectOf(LogBox)), 155);
     EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(MainWindow, ALockedLogFileStillLeavesEveryEntryInTheBoxAndShowsNoError) {
+    HANDLE lock =
+        CreateFileW(LogPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    StartVrq();
+    vrq_.Click(SaveButton);
+    const std::wstring box = vrq_.Text(LogBox);
+    EXPECT_NE(box.find(L"VRQ pronto. Preencha os campos para iniciar.\r\n"), std::wstring::npos);
+    EXPECT_NE(box.find(L"Configuracao salva somente neste computador.\r\n"), std::wstring::npos);
+    EXPECT_EQ(vrq_.WaitForBox(L"VRQ", 500), nullptr);
+    CloseHandle(lock);
+    EXPECT_EQ(ReadBytes(LogPath()), "");
+    vrq_.Click(CollapseButton);  // the file is writable again: the next entry reaches it
+    EXPECT_EQ(vrq_.Close(), 0);
+    ASSERT_EQ(ReadLines(LogPath()).size(), 1u);
+    EXPECT_EQ(Message(ReadLines(LogPath())[0]), "VRQ: encerramento normal da janela.");
 }
 
 TEST_F(MainWindow, CollapseHidesAndRestoresTheLogBox) {

@@ -20,7 +20,8 @@ std::string BlobHeader() { return "SIMDPAPI:" + sim::detail::State().user + ":";
 
 std::string Scramble(std::string_view bytes) {
     std::string out(bytes);
-    for (char& c : out) c = static_cast<char>(c ^ 0x5A);
+    for (char& c : out)
+        c = static_cast<char>(c ^ 0x5A);
     return out;
 }
 

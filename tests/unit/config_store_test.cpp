@@ -10,11 +10,22 @@ TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
         bool valid;
     };
     const Case cases[] = {
-        {L"", true},       {L"00:00", true},  {L"23:59", true},  {L"07:30", true},  {L"7:30", false},
-        {L"24:00", false}, {L"12:60", false}, {L"12.30", false}, {L" 07:30", false}, {L"07:3a", false},
-        {L"0730", false},  {L"07:300", false}, {L"\u0661\u0662:00", false},
+        {L"", true},
+        {L"00:00", true},
+        {L"23:59", true},
+        {L"07:30", true},
+        {L"7:30", false},
+        {L"24:00", false},
+        {L"12:60", false},
+        {L"12.30", false},
+        {L" 07:30", false},
+        {L"07:3a", false},
+        {L"0730", false},
+        {L"07:300", false},
+        {L"\u0661\u0662:00", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsValidRestartTime(c.text), c.valid) << std::string(ToUtf8(c.text));
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidRestartTime(c.text), c.valid) << std::string(ToUtf8(c.text));
 }
 
 class ConfigurationTest : public SimTest {
@@ -70,9 +81,11 @@ TEST_F(ConfigurationTest, OddFilesOpenWithWhatCouldBeRead) {
         std::string bytes;
     };
     std::string binary;
-    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) & 0xFF);
     std::string many;
-    for (int i = 0; i < 500; ++i) many += "1\r\n";
+    for (int i = 0; i < 500; ++i)
+        many += "1\r\n";
     const Case cases[] = {
         {"empty", ""},
         {"binary", binary},
@@ -113,12 +126,14 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     EXPECT_FALSE(lines[7].empty());
     EXPECT_EQ(lines[8], "1");
     EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt"))->find("\r\n"), lines[0].size());
-    EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");   // the box shows the normal form
-    EXPECT_EQ(Box(Restart1Edit).text, L" 07:30 ");             // other boxes keep their text
+    EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");  // the box shows the normal form
+    EXPECT_EQ(Box(Restart1Edit).text, L" 07:30 ");            // other boxes keep their text
     EXPECT_NE(Box(LogBox).text.find(L"Configuracao salva somente neste computador.\r\n"), std::wstring::npos);
 
-    for (int id : {ServerEdit, Restart1Edit, Restart2Edit, WebhookEdit}) sim::ControlState(id).text = L"?";
-    for (int id : {OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox}) sim::ControlState(id).checked = false;
+    for (int id : {ServerEdit, Restart1Edit, Restart2Edit, WebhookEdit})
+        sim::ControlState(id).text = L"?";
+    for (int id : {OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox})
+        sim::ControlState(id).checked = false;
     LoadConfiguration();
     EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");
     EXPECT_EQ(Box(Restart1Edit).text, L"07:30");

@@ -21,7 +21,8 @@ TEST(NormaliseServerAddress, RemovesOneLinkOrConsolePrefix) {
         {L"fivem://connect", L"fivem://connect"},
         {L" \t ", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(NormaliseServerAddress(c.text), c.normal) << ToUtf8(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseServerAddress(c.text), c.normal) << ToUtf8(c.text);
 }
 
 TEST(IsValidServerAddress, AcceptsLettersDigitsAndFourMarksUpTo180) {
@@ -43,7 +44,8 @@ TEST(IsValidServerAddress, AcceptsLettersDigitsAndFourMarksUpTo180) {
         {L"cidade;calc.exe", false},
         {L"\"cidade\"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsValidServerAddress(c.address), c.valid) << ToUtf8(c.address);
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidServerAddress(c.address), c.valid) << ToUtf8(c.address);
 }
 
 class ReadServerAddressTest : public SimTest {};

@@ -20,8 +20,8 @@ TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     const std::wstring text = L"Jo\u00E3o \u20AC \U0001F600";
     EXPECT_EQ(ToUtf8(text), "Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80");
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
-    EXPECT_EQ(FromUtf8("a\xC3"), L"a\xFFFD");           // cut short
-    EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\xFFFD");         // over-long form
+    EXPECT_EQ(FromUtf8("a\xC3"), L"a\xFFFD");    // cut short
+    EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\xFFFD");  // over-long form
     EXPECT_EQ(FromUtf8("\xFFz"), L"\xFFFDz");
 }
 

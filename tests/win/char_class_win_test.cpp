@@ -7,7 +7,8 @@ TEST(CharClass, JudgesUnicodeLettersDigitsAndSpaces) {
         EXPECT_TRUE(os::IsLetterOrDigit(c)) << static_cast<int>(c);
     for (wchar_t c : {L'/', L' ', L'-', L':', L'"', L'%', L'\u3000'})
         EXPECT_FALSE(os::IsLetterOrDigit(c)) << static_cast<int>(c);
-    for (wchar_t c : {L' ', L'\t', L'\n', L'\u3000'}) EXPECT_TRUE(os::IsWideSpace(c)) << static_cast<int>(c);
+    for (wchar_t c : {L' ', L'\t', L'\n', L'\u3000'})
+        EXPECT_TRUE(os::IsWideSpace(c)) << static_cast<int>(c);
     EXPECT_FALSE(os::IsWideSpace(L'c'));
     EXPECT_EQ(os::ToLowerWide(L'C'), L'c');
     EXPECT_EQ(os::ToLowerWide(L'\u00C1'), L'\u00E1');

@@ -11,8 +11,8 @@ public:
     TempFolder() {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
-        path_ = std::filesystem::path(base) / (L"vrq-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                               std::to_wstring(GetTickCount64()));
+        path_ = std::filesystem::path(base) /
+                (L"vrq-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {
