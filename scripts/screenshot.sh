@@ -6,7 +6,6 @@ set -euo pipefail
 exe="$1"
 out="$2"
 source "$(dirname "$0")/wine-env.sh"
-export DISPLAY="${DISPLAY:-$WINE_DISPLAY}"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 VRQ_DATA_DIR="Z:${data//\//\\}" "$WINE64" "$exe" </dev/null >"$data/wine.log" 2>&1 &

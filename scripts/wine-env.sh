@@ -7,6 +7,11 @@ export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No offers to download Mono or Gecko.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# The first display number tried for the session's virtual display.
 export WINE_DISPLAY="${WINE_DISPLAY:-:91}"
+# The virtual display of a running session, for programs started outside it.
+if [ -z "${DISPLAY:-}" ] && [ -f "$WINE_ROOT/xvfb.display" ]; then
+    export DISPLAY="$(cat "$WINE_ROOT/xvfb.display")"
+fi
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver

@@ -4,7 +4,6 @@
 # the output goes through a file: CTest would otherwise wait for them.
 source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$WINEPREFIX"
-export DISPLAY="${DISPLAY:-$WINE_DISPLAY}"
 out=$(mktemp)
 "$WINE64" "$@" </dev/null >"$out" 2>&1
 rc=$?

@@ -5,20 +5,30 @@
 # so that Wine draws the Windows frame itself.
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
+# A display number whose X server is ours or free; other users' servers are left alone.
+free_display() {
+    local n="${WINE_DISPLAY#:}"
+    while [ -f "/tmp/.X${n}-lock" ]; do
+        local pid
+        pid=$(tr -d ' ' <"/tmp/.X${n}-lock" 2>/dev/null)
+        kill -0 "$pid" 2>/dev/null || { rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"; break; }
+        n=$((n + 1))
+    done
+    echo ":$n"
+}
+
 wine_session_start() {
     mkdir -p "$WINE_ROOT" "$WINEPREFIX"
-    if [ -z "${DISPLAY:-}" ] || [ "${VRQ_OWN_DISPLAY:-}" = 1 ]; then
-        export VRQ_OWN_DISPLAY=1
-        local n="${WINE_DISPLAY#:}"
-        if [ -f "$WINE_ROOT/xvfb.pid" ] && kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null; then
-            :
-        else
-            rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"
-            Xvfb "$WINE_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WINE_ROOT/xvfb.log" 2>&1 &
-            echo $! >"$WINE_ROOT/xvfb.pid"
-            for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${n}" ] && break; sleep 0.1; done
-        fi
-        export DISPLAY="$WINE_DISPLAY"
+    if [ -f "$WINE_ROOT/xvfb.pid" ] && kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null; then
+        export DISPLAY="$(cat "$WINE_ROOT/xvfb.display")"
+    elif [ -z "${DISPLAY:-}" ]; then
+        local display
+        display=$(free_display)
+        Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$WINE_ROOT/xvfb.log" 2>&1 &
+        echo $! >"$WINE_ROOT/xvfb.pid"
+        echo "$display" >"$WINE_ROOT/xvfb.display"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+        export DISPLAY="$display"
     fi
     "$WINESERVER" -p
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -34,9 +44,9 @@ wine_session_start() {
 
 wine_session_stop() {
     "$WINESERVER" -k 2>/dev/null || true
-    if [ "${VRQ_OWN_DISPLAY:-}" = 1 ] && [ -f "$WINE_ROOT/xvfb.pid" ]; then
+    if [ -f "$WINE_ROOT/xvfb.pid" ]; then
         kill "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null || true
-        rm -f "$WINE_ROOT/xvfb.pid"
+        rm -f "$WINE_ROOT/xvfb.pid" "$WINE_ROOT/xvfb.display"
     fi
 }
 
