@@ -5,6 +5,7 @@
 #include "app/control_ids.h"
 #include "app/server_address.h"
 #include "monitor/monitor_session.h"
+#include "monitor/monitoring_toggle.h"
 #include "os/controls.h"
 
 namespace {
@@ -27,6 +28,7 @@ void PrepareControlsAndLog() {
 void RunCommand(int controlId, bool editLostFocus) {
     switch (controlId) {
         case SaveButton: SaveConfiguration(); break;
+        case StartStopButton: ToggleMonitoring(); break;
         case ServerEdit:
             if (editLostFocus) ReadServerAddress();
             break;

@@ -1,5 +1,104 @@
+// The tick's fixed order, read top to bottom: the GTA check; the detectors
+// (OCR reader, log watcher, window diagnostics); the reconnection operations,
+// only while monitoring is on, not suspended and automatic reconnection is
+// allowed; the restart schedule; the launcher-without-GTA rule; the
+// responsiveness check; last the presence logic, which confirms a closure after
+// 8 absent ticks and starts an attempt at most every 5 seconds.
 #include "monitor/monitor_tick.h"
 
-// The engine's periodic steps run here, in their fixed order, as the engine
-// operations land; the window already drives this every 250 ms.
-void MonitorTick() {}
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "monitor/load_window.h"
+#include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
+#include "monitor/reconnect_attempt.h"
+#include "monitor/suspension.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/controls.h"
+
+namespace {
+
+constexpr std::int32_t kClosureTicks = 8;
+constexpr std::uint32_t kAttemptSpacingMs = 5000;
+constexpr std::uint32_t kLauncherWithoutGtaMs = 15000;
+
+bool ReconnectionAllowed() {
+    return monitorSession.monitoringActive && !monitorSession.reconnectSuspended &&
+           os::IsControlChecked(AutoReconnectBox);
+}
+
+void CheckGtaIdentified() {
+    MonitorSession& s = monitorSession;
+    if (!s.monitoringActive || s.gtaSeen || !ScanFiveMProcesses().gtaFound) return;
+    s.gtaSeen = true;
+    s.absentTicks = 0;
+    LogActivity(L"Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.");
+}
+
+void RunReconnectionOperations() {
+    WaitForDependencies();
+    WaitForFiveMLaunch();
+}
+
+// A launcher left for 15 s without its game, outside any request, wait or
+// recovery, is something the server's rules may not allow VRQ to fix.
+void CheckLauncherWithoutGta() {
+    MonitorSession& s = monitorSession;
+    const FiveMProcessScan scan = ScanFiveMProcesses();
+    const std::uint32_t now = os::TickCount32();
+    const bool busy = s.awaitingLaunch || s.preparingDependencies || s.recoveryPending || s.recoveryRequested;
+    if (IsWithinLoadWindow() || s.gtaSeen || !scan.fivemFound || scan.gtaFound || busy) {
+        s.launcherWithoutGtaSinceTick = 0;
+        if (scan.gtaFound) s.launcherWithoutGtaReported = false;
+        return;
+    }
+    if (s.launcherWithoutGtaSinceTick == 0) s.launcherWithoutGtaSinceTick = now;
+    if (s.launcherWithoutGtaReported || now - s.launcherWithoutGtaSinceTick < kLauncherWithoutGtaMs) return;
+    s.launcherWithoutGtaReported = true;
+    LogActivity(
+        L"Launcher sem processo GTA: causa desconhecida. Recuperacao suspensa para respeitar regras da cidade.");
+    SuspendReconnect(L"Launcher sem sessao confirmada.");
+}
+
+void RunPresenceLogic() {
+    MonitorSession& s = monitorSession;
+    const bool running = IsFiveMRunning();
+    // The game has gone but its launcher stays open: not a closure.
+    if (s.gtaSeen && !running && ScanFiveMProcesses().fivemFound) return;
+    if (running) {
+        s.absentTicks = 0;
+        if (!s.fivemSeen) {
+            s.fivemSeen = true;
+            LogActivity(L"FiveM detectado em execucao.");
+        }
+        return;
+    }
+    if (s.fivemSeen) {
+        if (++s.absentTicks < kClosureTicks) return;
+        s.fivemSeen = false;
+        s.awaitingLaunch = false;
+        s.preparingDependencies = false;
+        s.absentTicks = 0;
+        if (s.reconnectSuspended || !os::IsControlChecked(AutoReconnectBox)) {
+            LogActivity(L"FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.");
+        } else {
+            LogActivity(L"FiveM foi fechado. Reconexao automatica agendada para daqui a 5 segundos.");
+            NotifyDiscord(L"FiveM fechado; reconexao em 5 segundos");
+            s.nextAttemptTick = os::TickCount32() + kAttemptSpacingMs;
+        }
+    }
+    if (!ReconnectionAllowed() || s.preparingDependencies || s.awaitingLaunch) return;
+    if (static_cast<std::int32_t>(os::TickCount32() - s.nextAttemptTick) < 0) return;
+    StartReconnectAttempt();
+    s.nextAttemptTick = os::TickCount32() + kAttemptSpacingMs;
+}
+
+}  // namespace
+
+void MonitorTick() {
+    CheckGtaIdentified();
+    if (ReconnectionAllowed()) RunReconnectionOperations();
+    if (ReconnectionAllowed()) CheckLauncherWithoutGta();
+    if (monitorSession.monitoringActive) RunPresenceLogic();
+}

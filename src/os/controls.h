@@ -7,6 +7,7 @@
 
 namespace os {
 
+bool ControlExists(int controlId);
 // The whole current text (its length is asked first, then length + 1 is read).
 std::wstring ReadControlText(int controlId);
 void SetControlText(int controlId, const std::wstring& text);

@@ -16,6 +16,8 @@ void SetMainWindowHandle(HWND window) { g_mainWindow = window; }
 
 HWND MainWindowHandle() { return g_mainWindow; }
 
+bool ControlExists(int controlId) { return Control(controlId) != nullptr; }
+
 std::wstring ReadControlText(int controlId) {
     HWND control = Control(controlId);
     const int length = GetWindowTextLengthW(control);

@@ -10,6 +10,8 @@ Control& ControlState(int controlId) { return detail::State().controls[controlId
 
 namespace os {
 
+bool ControlExists(int controlId) { return sim::ControlState(controlId).exists; }
+
 std::wstring ReadControlText(int controlId) { return sim::ControlState(controlId).text; }
 
 void SetControlText(int controlId, const std::wstring& text) {

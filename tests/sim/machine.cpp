@@ -67,6 +67,7 @@ struct CleanUpAtExit {
 void Reset() {
     RemoveTempFolder();
     State() = detail::Machine{};
+    detail::ResetNetwork();
     State().tempFolder = MakeTempFolder();
 }
 

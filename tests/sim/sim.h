@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "os/clock.h"
 #include "os/dialogs.h"
+#include "os/network.h"
+#include "os/shell.h"
+#include "os/window_list.h"
 
 namespace sim {
 
@@ -40,6 +45,7 @@ void SetRoamingAppDataFolder(const std::optional<std::wstring>& folder);
 
 // Controls, created on first use, empty, unchecked, enabled and shown.
 struct Control {
+    bool exists = true;
     std::wstring text;
     bool checked = false;
     bool enabled = true;
@@ -58,6 +64,43 @@ struct ShownBox {
 };
 void QueueAnswer(os::BoxAnswer answer);
 const std::vector<ShownBox>& ShownBoxes();
+
+// Processes: this program runs as process 4242 unless told otherwise.
+std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath = L"");
+void RemoveProcess(std::uint32_t processId);
+void RemoveProcessesNamed(const std::wstring& imageName);
+void SetOwnProcessId(std::uint32_t processId);
+
+// Top-level windows, in enumeration order of creation.
+os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
+                           bool iconic = false);
+void RemoveWindow(os::WindowHandle window);
+
+// Shell: every request is recorded and handed to the handler, if any.
+struct ShellCall {
+    bool viaExplorer;
+    std::wstring file;  // the URL for an Explorer request
+    std::wstring parameters;
+};
+const std::vector<ShellCall>& ShellCalls();
+// What Explorer answers (default: accepted).
+void SetExplorerOutcome(const os::ShellOutcome& outcome);
+// The shell's result for opening this file or protocol (default 42, accepted).
+void SetShellOpenResult(const std::wstring& file, std::intptr_t result);
+void SetShellHandler(std::function<void(const ShellCall&)> handler);
+
+// Current user's registry strings; nothing removes the value.
+void SetUserRegistryString(const std::wstring& key, const std::wstring& value,
+                           const std::optional<std::wstring>& text);
+
+// Network.
+void SetInternetConnected(bool connected);
+// Every HTTPS post made, from whatever thread.
+std::vector<os::HttpsPost> HttpsPosts();
+// While held, posts wait inside PostHttps until released.
+void HoldHttpsPosts(bool hold);
+// Waits (up to 10 s) until at least count posts have started; false on time-out.
+bool WaitForHttpsPosts(std::size_t count);
 
 // Faults: the nth next call of the named os function fails, once or from then on.
 void FailCall(const std::string& operation, int nth = 1, bool fromThenOn = false);

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "os/processes.h"
+
 #include "sim.h"
 
 namespace sim::detail {
@@ -30,9 +32,30 @@ struct Machine {
     std::vector<ShownBox> shownBoxes;
     std::map<std::string, FaultPlan> faults;
     std::string user = "player";
+    std::uint32_t ownProcessId = 4242;
+    std::uint32_t nextProcessId = 1000;
+    struct Process {
+        os::ProcessEntry entry;
+        std::wstring imagePath;
+    };
+    std::vector<Process> processes;
+    struct Window {
+        os::TopWindow window;
+        os::ClientSize size;
+    };
+    std::vector<Window> windows;
+    std::uintptr_t nextWindow = 0x100;
+    std::vector<ShellCall> shellCalls;
+    os::ShellOutcome explorerOutcome{true, 0};
+    std::map<std::wstring, std::intptr_t> shellResults;
+    std::function<void(const ShellCall&)> shellHandler;
+    std::map<std::wstring, std::wstring> registry;  // key + "|" + value
+    bool internetConnected = true;
 };
 
 Machine& State();
+// Releases held posts and forgets the recorded ones.
+void ResetNetwork();
 bool IsLocked(const std::wstring& path);
 
 }  // namespace sim::detail

@@ -1,0 +1,40 @@
+#include "monitor/connect_request.h"
+
+#include "app/activity_log.h"
+#include "app/server_address.h"
+#include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/shell.h"
+
+void RequestFiveMConnect() {
+    const std::wstring address = ReadServerAddress();
+    // Only a valid address reaches Explorer's command line: nothing but letters,
+    // digits and "-.:_" can be passed on.
+    if (!IsValidServerAddress(address)) {
+        LogActivity(L"Endereco invalido. Use dominio:porta ou IP:porta.");
+        return;
+    }
+    MonitorSession& s = monitorSession;
+    const std::uint32_t now = os::TickCount32();
+    const os::ShellOutcome outcome = os::OpenUrlViaExplorer(L"fivem://connect/" + address);
+    s.lastRequestTick = now;
+    s.requestGuardActive = true;
+    s.nextAttemptTick = now + 5000;
+    if (!outcome.accepted) {
+        s.awaitingLaunch = false;
+        LogActivity(L"ERRO: Explorer nao aceitou abrir a URL do FiveM. Win32: " + std::to_wstring(outcome.error));
+        return;
+    }
+    s.launchRequestTick = s.connectRequestTick = now;
+    s.loadWatchDone = false;
+    s.gtaSeen = false;
+    s.absentTicks = 0;
+    s.launchDetected = IsFiveMRunning();
+    s.awaitingLaunch = true;
+    LogActivity(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...");
+    NotifyDiscord(L"Abertura/reconexao FiveM solicitada");
+    LogActivity(L"Aguardando processo FiveM; o aceite do Explorer nao confirma conexao ao servidor.");
+    if (s.launchDetected) LogActivity(L"FiveM ja estava aberto; acompanhe a conexao no jogo.");
+}

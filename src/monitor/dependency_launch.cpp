@@ -1,0 +1,85 @@
+#include "monitor/dependency_launch.h"
+
+#include <optional>
+
+#include "app/activity_log.h"
+#include "app/data_dir.h"
+#include "monitor/process_inspection.h"
+#include "os/environment.h"
+#include "os/registry.h"
+#include "os/shell.h"
+
+namespace {
+
+// A base folder counts only when its variable holds 1 to 32767 characters.
+std::optional<std::wstring> BaseFolder(const wchar_t* variable) {
+    const auto value = os::EnvironmentVariable(variable);
+    if (!value || value->empty() || value->size() > 32767) return std::nullopt;
+    return value;
+}
+
+bool Accepted(std::intptr_t result) { return result > 32; }
+
+std::wstring FileName(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+std::wstring FindSteamExecutable() {
+    for (const wchar_t* key : {L"SOFTWARE\\Valve\\Steam", L"SOFTWARE\\WOW6432Node\\Valve\\Steam"}) {
+        const auto exe = os::ReadUserRegistryString(key, L"SteamExe");
+        if (exe && os::PathExists(*exe)) return *exe;
+        if (const auto folder = os::ReadUserRegistryString(key, L"SteamPath")) {
+            const std::wstring candidate = JoinPath(*folder, L"steam.exe");
+            if (os::PathExists(candidate)) return candidate;
+        }
+    }
+    for (const wchar_t* variable : {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"}) {
+        const auto base = BaseFolder(variable);
+        if (!base) continue;
+        const std::wstring candidate = JoinPath(JoinPath(*base, L"Steam"), L"steam.exe");
+        if (os::PathExists(candidate)) return candidate;
+    }
+    return std::wstring();
+}
+
+bool LaunchDependency(const std::wstring& exeName, const std::wstring& protocolUrl, const std::wstring& relativePath) {
+    if (IsProcessRunning(exeName)) return true;
+    if (exeName == L"steam.exe") {
+        const std::wstring path = FindSteamExecutable();
+        if (!path.empty()) {
+            const std::intptr_t result = os::ShellOpen(path, L"");
+            if (Accepted(result)) {
+                LogActivity(L"Steam: executavel localizado e abertura solicitada; aguardando processo.");
+                return true;
+            }
+            LogActivity(L"Steam: falha ao executar arquivo instalado. Codigo ShellExecute: " +
+                        std::to_wstring(static_cast<long long>(result)));
+        } else {
+            LogActivity(L"Steam: caminho de instalacao nao encontrado no registro ou pastas comuns.");
+        }
+    }
+    if (!protocolUrl.empty()) {
+        const std::intptr_t result = os::ShellOpen(protocolUrl, L"");
+        if (Accepted(result)) {
+            LogActivity(exeName + L": protocolo aceito pelo Windows; aguardando processo.");
+            return true;
+        }
+        LogActivity(exeName + L": protocolo recusado. Codigo ShellExecute: " +
+                    std::to_wstring(static_cast<long long>(result)));
+    }
+    for (const wchar_t* variable : {L"LOCALAPPDATA", L"APPDATA", L"ProgramFiles(x86)", L"ProgramFiles"}) {
+        const auto base = BaseFolder(variable);
+        if (!base) continue;
+        const std::wstring candidate = JoinPath(*base, relativePath);
+        if (!os::PathExists(candidate)) continue;
+        const bool discordUpdater = exeName == L"discord.exe" && FileName(candidate) == L"Update.exe";
+        if (Accepted(os::ShellOpen(candidate, discordUpdater ? L"--processStart Discord.exe" : L""))) {
+            LogActivity(exeName + L": abertura solicitada pelo executavel encontrado.");
+            return true;
+        }
+    }
+    return false;
+}

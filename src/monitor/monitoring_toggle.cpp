@@ -1,0 +1,68 @@
+#include "monitor/monitoring_toggle.h"
+
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "app/server_address.h"
+#include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/controls.h"
+#include "os/dialogs.h"
+
+namespace {
+
+// What every start and every stop puts back to its beginning.
+void ResetRunState(MonitorSession& s) {
+    s.reconnectSuspended = false;
+    s.attemptCount = 0;
+    s.networkDown = false;
+    s.requestGuardActive = false;
+    s.watch = WatchState{};
+    s.connectRequestTick = 0;
+    s.loadWatchDone = false;
+    s.recoveryRequested = false;
+    s.launcherWithoutGtaSinceTick = 0;
+    s.launcherWithoutGtaReported = false;
+    s.lastOcrStartTick = 0;
+    s.ocrProblemReported = false;
+    s.lastRecoveryTick = 0;
+    s.gtaSeen = false;
+    s.absentTicks = 0;
+    // With gtaSeen just cleared, any FiveM-family process counts.
+    s.fivemSeen = IsFiveMRunning();
+}
+
+}  // namespace
+
+void ToggleMonitoring() {
+    MonitorSession& s = monitorSession;
+    ReadServerAddress();
+    if (!s.monitoringActive && os::IsControlChecked(AutoReconnectBox)) {
+        const os::BoxAnswer answer = os::ShowMessageBox(
+            L"Confirme que a cidade permite reconexao automatica. Pare o monitoramento antes de sair voluntariamente.",
+            L"VRQ - Permissao", os::BoxStyle::QuestionYesNoDefaultNo);
+        if (answer != os::BoxAnswer::Yes) return;
+    }
+    // The confirmation box is modal and timers run meanwhile: invert the value of this moment.
+    s.monitoringActive = !s.monitoringActive;
+    ResetRunState(s);
+    if (!s.monitoringActive) {
+        s.recoveryPending = false;
+        s.preparingDependencies = false;
+        s.awaitingLaunch = false;
+    } else {
+        // The panel counts its seconds from here, never from the computer's start.
+        s.panelStartTick = os::TickCount64();
+    }
+    s.nextAttemptTick = os::TickCount32();
+    os::SetControlText(StartStopButton, s.monitoringActive ? L"PARAR MONITORAMENTO" : L"INICIAR MONITORAMENTO");
+    NotifyDiscord(s.monitoringActive ? L"Monitoramento iniciado" : L"Monitoramento parado");
+    if (!s.monitoringActive) {
+        LogActivity(L"Monitoramento parado pelo usuario.");
+    } else if (os::IsControlChecked(AutoReconnectBox)) {
+        LogActivity(L"Monitoramento e reconexao automatica ativados.");
+    } else {
+        LogActivity(L"Monitoramento ativo; reconexao automatica desativada na caixa de selecao.");
+    }
+}

@@ -1,0 +1,4 @@
+// Command 101: starting and stopping monitoring.
+#pragma once
+
+void ToggleMonitoring();

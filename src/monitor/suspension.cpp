@@ -1,0 +1,14 @@
+#include "monitor/suspension.h"
+
+#include "app/activity_log.h"
+#include "monitor/monitor_session.h"
+
+void SuspendReconnect(const std::wstring& reason) {
+    if (monitorSession.reconnectSuspended) return;
+    monitorSession.reconnectSuspended = true;
+    monitorSession.preparingDependencies = false;
+    monitorSession.awaitingLaunch = false;
+    monitorSession.recoveryPending = false;
+    monitorSession.recoveryRequested = false;
+    LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
+}

@@ -1,0 +1,48 @@
+// Windows: WinHTTP requests in synchronous mode.
+#include "os/network.h"
+
+#include <windows.h>
+#include <winhttp.h>
+
+namespace os {
+namespace {
+
+// Closes a WinHTTP handle on every path out.
+struct HttpHandle {
+    HINTERNET handle;
+    explicit HttpHandle(HINTERNET h) : handle(h) {}
+    ~HttpHandle() {
+        if (handle) WinHttpCloseHandle(handle);
+    }
+    HttpHandle(const HttpHandle&) = delete;
+    HttpHandle& operator=(const HttpHandle&) = delete;
+    explicit operator bool() const { return handle != nullptr; }
+};
+
+}  // namespace
+
+bool PostHttps(const HttpsPost& request) {
+    HttpHandle session(WinHttpOpen(request.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) return false;
+    const int timeout = static_cast<int>(request.timeoutMs);
+    WinHttpSetTimeouts(session.handle, timeout, timeout, timeout, timeout);
+    // The receive time-out alone does not bound the wait for the response
+    // headers everywhere; this option does.
+    DWORD responseTimeout = request.timeoutMs;
+    WinHttpSetOption(session.handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                     sizeof responseTimeout);
+    HttpHandle connection(WinHttpConnect(session.handle, request.host.c_str(), request.port, 0));
+    if (!connection) return false;
+    HttpHandle httpRequest(WinHttpOpenRequest(connection.handle, L"POST", request.path.c_str(), nullptr,
+                                              WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
+    if (!httpRequest) return false;
+    const std::wstring header = L"Content-Type: " + request.contentType + L"\r\n";
+    const DWORD length = static_cast<DWORD>(request.body.size());
+    if (!WinHttpSendRequest(httpRequest.handle, header.c_str(), static_cast<DWORD>(-1L),
+                            const_cast<char*>(request.body.data()), length, length, 0))
+        return false;
+    return WinHttpReceiveResponse(httpRequest.handle, nullptr) != FALSE;
+}
+
+}  // namespace os

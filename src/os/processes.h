@@ -1,0 +1,24 @@
+// The system's process list and what can be asked of one process.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+struct ProcessEntry {
+    std::uint32_t processId;
+    std::wstring imageName;  // executable file name, without folder
+};
+
+// A tool-help snapshot of all processes, in snapshot order; nothing when it
+// cannot be taken, and an empty list when it has no first entry.
+std::optional<std::vector<ProcessEntry>> SnapshotProcesses();
+std::uint32_t CurrentProcessId();
+// Full Win32 image path (260-character buffer) of a process opened with limited
+// query rights; nothing when it cannot be opened or asked.
+std::optional<std::wstring> ProcessImagePath(std::uint32_t processId);
+
+}  // namespace os

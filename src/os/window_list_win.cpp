@@ -1,0 +1,31 @@
+// Windows: enumeration of the desktop's top-level windows.
+#include "os/window_list.h"
+
+#include <windows.h>
+
+namespace os {
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    reinterpret_cast<std::vector<TopWindow>*>(param)->push_back(TopWindow{
+        reinterpret_cast<WindowHandle>(window), IsWindowVisible(window) != FALSE, IsIconic(window) != FALSE, owner});
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<TopWindow> TopLevelWindows() {
+    std::vector<TopWindow> windows;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::optional<ClientSize> WindowClientSize(WindowHandle window) {
+    RECT client;
+    if (!GetClientRect(reinterpret_cast<HWND>(window), &client)) return std::nullopt;
+    return ClientSize{client.right - client.left, client.bottom - client.top};
+}
+
+}  // namespace os

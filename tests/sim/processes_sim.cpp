@@ -1,0 +1,78 @@
+// Simulated processes and top-level windows.
+#include <algorithm>
+
+#include "os/processes.h"
+#include "os/window_list.h"
+#include "state.h"
+
+using sim::detail::ShouldFail;
+using sim::detail::State;
+
+namespace sim {
+
+std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath) {
+    const std::uint32_t id = State().nextProcessId++;
+    State().processes.push_back({{id, imageName}, imagePath.empty() ? L"C:\\Jogos\\FiveM\\" + imageName : imagePath});
+    return id;
+}
+
+void RemoveProcess(std::uint32_t processId) {
+    auto& all = State().processes;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.entry.processId == processId; }),
+              all.end());
+}
+
+void RemoveProcessesNamed(const std::wstring& imageName) {
+    auto& all = State().processes;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.entry.imageName == imageName; }),
+              all.end());
+}
+
+void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId; }
+
+os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible,
+                           bool iconic) {
+    const os::WindowHandle handle = State().nextWindow++;
+    State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}});
+    return handle;
+}
+
+void RemoveWindow(os::WindowHandle window) {
+    auto& all = State().windows;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& w) { return w.window.handle == window; }),
+              all.end());
+}
+
+}  // namespace sim
+
+namespace os {
+
+std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
+    if (ShouldFail("SnapshotProcesses")) return std::nullopt;
+    std::vector<ProcessEntry> entries;
+    for (const auto& p : State().processes) entries.push_back(p.entry);
+    return entries;
+}
+
+std::uint32_t CurrentProcessId() { return State().ownProcessId; }
+
+std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
+    if (ShouldFail("ProcessImagePath")) return std::nullopt;
+    for (const auto& p : State().processes)
+        if (p.entry.processId == processId) return p.imagePath;
+    return std::nullopt;
+}
+
+std::vector<TopWindow> TopLevelWindows() {
+    std::vector<TopWindow> windows;
+    for (const auto& w : State().windows) windows.push_back(w.window);
+    return windows;
+}
+
+std::optional<ClientSize> WindowClientSize(WindowHandle window) {
+    for (const auto& w : State().windows)
+        if (w.window.handle == window) return w.size;
+    return std::nullopt;
+}
+
+}  // namespace os
