@@ -25,7 +25,8 @@ std::wstring FileNamePart(const std::wstring& path) {
 
 std::wstring LowerCaseName(const std::wstring& name) {
     std::wstring lower = name;
-    for (wchar_t& c : lower) c = os::ToLowerWide(c);
+    for (wchar_t& c : lower)
+        c = os::ToLowerWide(c);
     return lower;
 }
 

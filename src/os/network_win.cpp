@@ -22,16 +22,15 @@ struct HttpHandle {
 }  // namespace
 
 bool PostHttps(const HttpsPost& request) {
-    HttpHandle session(WinHttpOpen(request.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    HttpHandle session(WinHttpOpen(request.userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) return false;
     const int timeout = static_cast<int>(request.timeoutMs);
     WinHttpSetTimeouts(session.handle, timeout, timeout, timeout, timeout);
     // The receive time-out alone does not bound the wait for the response
     // headers everywhere; this option does.
     DWORD responseTimeout = request.timeoutMs;
-    WinHttpSetOption(session.handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
-                     sizeof responseTimeout);
+    WinHttpSetOption(session.handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
     HttpHandle connection(WinHttpConnect(session.handle, request.host.c_str(), request.port, 0));
     if (!connection) return false;
     HttpHandle httpRequest(WinHttpOpenRequest(connection.handle, L"POST", request.path.c_str(), nullptr,

@@ -24,7 +24,10 @@ std::optional<std::string> FileBytes(const std::wstring& path) {
 }
 
 void PutFile(const std::wstring& path, const std::string& bytes) {
-    std::ofstream(HostPath(path), std::ios::binary | std::ios::trunc) << bytes;
+    const fs::path host(HostPath(path));
+    std::error_code ignored;
+    fs::create_directories(host.parent_path(), ignored);
+    std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 bool FileExists(const std::wstring& path) {

@@ -30,8 +30,7 @@ void RemoveProcessesNamed(const std::wstring& imageName) {
 
 void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId; }
 
-os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible,
-                           bool iconic) {
+os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
     const os::WindowHandle handle = State().nextWindow++;
     State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}});
     return handle;
@@ -50,7 +49,8 @@ namespace os {
 std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
     if (ShouldFail("SnapshotProcesses")) return std::nullopt;
     std::vector<ProcessEntry> entries;
-    for (const auto& p : State().processes) entries.push_back(p.entry);
+    for (const auto& p : State().processes)
+        entries.push_back(p.entry);
     return entries;
 }
 
@@ -65,7 +65,8 @@ std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
 
 std::vector<TopWindow> TopLevelWindows() {
     std::vector<TopWindow> windows;
-    for (const auto& w : State().windows) windows.push_back(w.window);
+    for (const auto& w : State().windows)
+        windows.push_back(w.window);
     return windows;
 }
 

@@ -33,6 +33,7 @@ void SetUtcTime(const os::CivilTime& time);
 // program would name it (on Linux its separators are translated back and forth).
 std::wstring TempFolder();
 std::optional<std::string> FileBytes(const std::wstring& path);
+// Writes the file, creating its folders.
 void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 // Another process holds the file exclusively: every open fails.
@@ -90,8 +91,7 @@ void SetShellOpenResult(const std::wstring& file, std::intptr_t result);
 void SetShellHandler(std::function<void(const ShellCall&)> handler);
 
 // Current user's registry strings; nothing removes the value.
-void SetUserRegistryString(const std::wstring& key, const std::wstring& value,
-                           const std::optional<std::wstring>& text);
+void SetUserRegistryString(const std::wstring& key, const std::wstring& value, const std::optional<std::wstring>& text);
 
 // Network.
 void SetInternetConnected(bool connected);

@@ -1,0 +1,92 @@
+// A monitoring run on the simulated machine: ticks of 250 ms, the log read
+// back as messages, and FiveM's processes added and removed by the test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "monitor/monitor_tick.h"
+#include "monitor/monitoring_toggle.h"
+#include "sim_fixture.h"
+
+class EngineTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim::ControlState(ServerEdit).text = L"cidade.exemplo.com:30120";
+    }
+
+    // Starts monitoring, accepting the confirmation when automatic reconnection is allowed.
+    static void StartMonitoring(bool autoReconnect) {
+        sim::ControlState(AutoReconnectBox).checked = autoReconnect;
+        if (autoReconnect) sim::QueueAnswer(os::BoxAnswer::Yes);
+        ToggleMonitoring();
+    }
+
+    static void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceTick(250);
+            MonitorTick();
+        }
+    }
+
+    // Ticks until the message appears (or the limit); returns how many ticks it took, -1 if never.
+    static int TicksUntil(const std::wstring& message, int limit) {
+        const std::size_t before = Count(message);
+        for (int i = 1; i <= limit; ++i) {
+            Tick();
+            if (Count(message) > before) return i;
+        }
+        return -1;
+    }
+
+    // The messages of LogBox, without their time prefix.
+    static std::vector<std::wstring> Messages() {
+        std::vector<std::wstring> messages;
+        const std::wstring& box = sim::ControlState(LogBox).text;
+        std::size_t start = 0;
+        while (start < box.size()) {
+            const std::size_t end = box.find(L"\r\n", start);
+            messages.push_back(box.substr(start + 22, end - start - 22));
+            start = end + 2;
+        }
+        return messages;
+    }
+
+    static std::size_t Count(const std::wstring& message) {
+        std::size_t n = 0;
+        for (const auto& m : Messages())
+            n += m == message;
+        return n;
+    }
+
+    static std::uint32_t Launcher() { return sim::AddProcess(L"FiveM.exe"); }
+    static std::uint32_t Game() { return sim::AddProcess(L"FiveM_b2699_GTAProcess.exe"); }
+
+    static constexpr const wchar_t* kClosedWithReconnect =
+        L"FiveM foi fechado. Reconexao automatica agendada para daqui a 5 segundos.";
+    static constexpr const wchar_t* kClosedWithoutReconnect =
+        L"FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.";
+    static constexpr const wchar_t* kPreparing = L"Preparando Discord e Steam antes do FiveM...";
+    static constexpr const wchar_t* kInvalidAddress = L"Informe um endereco de servidor valido antes de iniciar.";
+    static constexpr const wchar_t* kSuspended =
+        L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.";
+};
+
+// The same scenarios with the 32-bit tick counter far from and just before its wrap-around.
+class EngineScenario : public EngineTest, public ::testing::WithParamInterface<std::uint64_t> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim::SetTick(GetParam());
+    }
+};
+
+inline std::string TickName(const ::testing::TestParamInfo<std::uint64_t>& info) {
+    return info.param > 0xFFFF0000u ? "NearWrap" : "Plain";
+}
+
+// 1.6 s before the 32-bit counter wraps: every scenario crosses it early on.
+constexpr std::uint64_t kPlainStart = 5'000'000;
+constexpr std::uint64_t kNearWrapStart = 0x1'0000'0000ull - 1600;

@@ -1,0 +1,217 @@
+// Monitoring runs tick by tick: closure, spacing, the GTA rule, the launcher
+// rule, the attempt limit, the network, the dependency and launch waits.
+#include "engine_fixture.h"
+
+#include "monitor/monitor_session.h"
+
+INSTANTIATE_TEST_SUITE_P(Ticks, EngineScenario, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+
+TEST_P(EngineScenario, AttemptsStartOnTheFirstTickAndThenEveryFiveSeconds) {
+    sim::ControlState(ServerEdit).text = L"";  // every attempt then says so, and counts nothing
+    StartMonitoring(true);
+    std::vector<int> attemptTicks;
+    for (int tick = 1; tick <= 62; ++tick) {
+        const std::size_t before = Count(kInvalidAddress);
+        Tick();
+        if (Count(kInvalidAddress) > before) attemptTicks.push_back(tick);
+    }
+    EXPECT_EQ(attemptTicks, (std::vector<int>{1, 21, 41, 61}));
+    EXPECT_EQ(monitorSession.attemptCount, 0u);
+    EXPECT_FALSE(monitorSession.preparingDependencies);
+}
+
+TEST_P(EngineScenario, SevenAbsentTicksAreNoClosureButEightAre) {
+    const std::uint32_t launcher = Launcher();
+    StartMonitoring(true);
+    sim::RemoveProcess(launcher);
+    Tick(7);
+    EXPECT_EQ(monitorSession.absentTicks, 7);
+    Launcher();
+    Tick();
+    EXPECT_EQ(monitorSession.absentTicks, 0);
+    EXPECT_EQ(Count(kClosedWithReconnect), 0u);
+
+    sim::RemoveProcessesNamed(L"FiveM.exe");
+    Tick(7);
+    EXPECT_EQ(Count(kClosedWithReconnect), 0u);
+    Tick();
+    EXPECT_EQ(Count(kClosedWithReconnect), 1u);
+    EXPECT_FALSE(monitorSession.fivemSeen);
+    // The attempt waits the 5 seconds announced.
+    EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
+}
+
+TEST_P(EngineScenario, AClosureWithoutReconnectionIsOnlyLogged) {
+    for (const bool suspended : {false, true}) {
+        SCOPED_TRACE(suspended ? "suspended" : "box unchecked");
+        sim::Reset();
+        DataDir = sim::TempFolder();
+        monitorSession = MonitorSession{};
+        sim::SetTick(GetParam());
+        sim::ControlState(ServerEdit).text = L"cidade:30120";
+        const std::uint32_t launcher = Launcher();
+        StartMonitoring(suspended);
+        if (suspended) monitorSession.reconnectSuspended = true;
+        sim::RemoveProcess(launcher);
+        Tick(40);
+        EXPECT_EQ(Count(kClosedWithoutReconnect), 1u);
+        EXPECT_EQ(Count(kClosedWithReconnect), 0u);
+        EXPECT_EQ(Count(kPreparing), 0u);
+    }
+}
+
+TEST_P(EngineScenario, OnceTheGameWasSeenALauncherLeftAloneIsNoClosure) {
+    Launcher();
+    const std::uint32_t game = Game();
+    StartMonitoring(true);
+    Tick();
+    EXPECT_EQ(Count(L"Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada."), 1u);
+    sim::RemoveProcess(game);
+    Tick(80);
+    EXPECT_EQ(Count(kClosedWithReconnect), 0u);
+    EXPECT_EQ(monitorSession.absentTicks, 0);
+    sim::RemoveProcessesNamed(L"FiveM.exe");
+    Tick(8);
+    EXPECT_EQ(Count(kClosedWithReconnect), 1u);
+}
+
+TEST_P(EngineScenario, ALauncherWithoutItsGameFor15SecondsSuspendsOnce) {
+    Launcher();
+    StartMonitoring(true);
+    EXPECT_EQ(TicksUntil(L"Launcher sem processo GTA: causa desconhecida. Recuperacao suspensa para respeitar "
+                         L"regras da cidade.",
+                         200),
+              61);  // 15 s after the first tick that saw it
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Count(std::wstring(L"Launcher sem sessao confirmada.") + kSuspended), 1u);
+    const std::size_t lines = Messages().size();
+    Tick(200);
+    EXPECT_EQ(Messages().size(), lines);
+}
+
+TEST_P(EngineScenario, TheLauncherRuleIgnoresAnUncheckedBox) {
+    Launcher();
+    StartMonitoring(false);
+    Tick(200);
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Messages().size(), 1u);  // only the start line
+}
+
+TEST_P(EngineScenario, AfterThreeAttemptsTheNextOneSuspendsOnce) {
+    sim::SetExplorerOutcome({false, 1155});  // FiveM never opens: every attempt runs its course
+    StartMonitoring(true);
+    std::vector<std::uint64_t> requestTicks;
+    for (int i = 0; i < 1200; ++i) {
+        const std::size_t before = sim::ShellCalls().size();
+        Tick();
+        if (sim::ShellCalls().size() > before) requestTicks.push_back(i);
+    }
+    ASSERT_EQ(requestTicks.size(), 3u);
+    // The 15 s guard: no request follows another sooner.
+    EXPECT_GE(requestTicks[1] - requestTicks[0], 60u);
+    EXPECT_GE(requestTicks[2] - requestTicks[1], 60u);
+    EXPECT_EQ(Count(L"ERRO: Explorer nao aceitou abrir a URL do FiveM. Win32: 1155"), 3u);
+    EXPECT_EQ(monitorSession.attemptCount, 3u);
+    EXPECT_EQ(Count(L"Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente."), 1u);
+    EXPECT_EQ(Count(std::wstring(L"Limite de tentativas atingido.") + kSuspended), 1u);
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_P(EngineScenario, NetworkChangesAreReportedOncePerChange) {
+    sim::ControlState(ServerEdit).text = L"";
+    StartMonitoring(true);
+    for (int round = 0; round < 2; ++round) {
+        sim::SetInternetConnected(false);
+        Tick(60);
+        sim::SetInternetConnected(true);
+        Tick(60);
+    }
+    EXPECT_EQ(Count(L"Rede indisponivel; aguardando retorno."), 2u);
+    EXPECT_EQ(Count(L"Rede disponivel novamente (estado local)."), 2u);
+}
+
+TEST_P(EngineScenario, DependenciesNotReadyAfterTenSecondsOpenNothing) {
+    sim::ControlState(OpenDiscordBox).checked = false;
+    sim::ControlState(OpenSteamBox).checked = true;
+    StartMonitoring(true);
+    Tick();
+    EXPECT_EQ(Count(kPreparing), 1u);
+    EXPECT_EQ(Count(L"Steam: caminho de instalacao nao encontrado no registro ou pastas comuns."), 1u);
+    EXPECT_EQ(Count(L"steam.exe: protocolo aceito pelo Windows; aguardando processo."), 1u);
+    EXPECT_EQ(Count(L"Solicitada abertura da Steam."), 1u);
+    EXPECT_EQ(TicksUntil(L"Limite de 10 segundos. Discord pronto: sim; Steam pronta: nao.", 60), 40);
+    EXPECT_EQ(Count(L"FiveM nao foi aberto: dependencias marcadas ainda indisponiveis. Verifique a Steam/Discord "
+                    L"ou desmarque a opcao correspondente."),
+              1u);
+    for (const auto& call : sim::ShellCalls())
+        EXPECT_FALSE(call.viaExplorer);
+    EXPECT_EQ(monitorSession.attemptCount, 1u);
+    // The next attempt comes no sooner than 5 s after the expiry.
+    EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
+}
+
+TEST_P(EngineScenario, DependenciesThatStartLetTheRequestGoOut) {
+    sim::ControlState(OpenDiscordBox).checked = true;
+    sim::ControlState(OpenSteamBox).checked = true;
+    StartMonitoring(true);
+    Tick();
+    EXPECT_EQ(Count(L"Solicitada abertura do Discord."), 1u);
+    Tick(8);
+    sim::AddProcess(L"Discord.exe");
+    sim::AddProcess(L"steam.exe");
+    EXPECT_EQ(TicksUntil(L"Dependencias em execucao. Abrindo FiveM...", 2), 1);
+    ASSERT_FALSE(sim::ShellCalls().empty());
+    EXPECT_TRUE(sim::ShellCalls().back().viaExplorer);
+    EXPECT_EQ(sim::ShellCalls().back().file, L"fivem://connect/cidade.exemplo.com:30120");
+}
+
+TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
+    struct Case {
+        int appearAfterTicks;  // after the request; -1: never
+        const wchar_t* message;
+        int ticksToMessage;
+    };
+    const Case cases[] = {
+        {476,
+         L"Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao "
+         L"confirmada.",
+         476},
+        {-1, L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log.", 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appearAfterTicks);
+        sim::Reset();
+        DataDir = sim::TempFolder();
+        monitorSession = MonitorSession{};
+        sim::SetTick(GetParam());
+        sim::ControlState(ServerEdit).text = L"cidade:30120";
+        StartMonitoring(true);
+        Tick(2);  // the attempt, then the request
+        ASSERT_TRUE(monitorSession.awaitingLaunch);
+        int ticks = 0;
+        while (ticks < 600 && Count(c.message) == 0) {
+            if (++ticks == c.appearAfterTicks) Launcher();
+            Tick();
+        }
+        EXPECT_EQ(ticks, c.ticksToMessage);
+        EXPECT_FALSE(monitorSession.awaitingLaunch);
+    }
+}
+
+TEST_F(EngineTest, StartingWithFiveMOpenSkipsTheDetectionLineButReportsTheGame) {
+    Launcher();
+    Game();
+    StartMonitoring(true);
+    Tick(4);
+    EXPECT_EQ(Count(L"FiveM detectado em execucao."), 0u);
+    EXPECT_EQ(Count(L"Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada."), 1u);
+    EXPECT_EQ(Count(kPreparing), 0u);
+}
+
+TEST_F(EngineTest, MonitoringOffDoesNothingOnATick) {
+    Launcher();
+    Game();
+    Tick(100);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(monitorSession.gtaSeen);
+}
