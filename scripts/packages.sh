@@ -1,5 +1,5 @@
 # Sourced: installs the Debian packages the builds and tests need, when missing.
-VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev
+VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 openssl
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils)
 
 ensure_packages() {

@@ -1,17 +1,22 @@
-// The tick's fixed order, read top to bottom: the GTA check; the detectors
-// (OCR reader, log watcher, window diagnostics); the reconnection operations,
-// only while monitoring is on, not suspended and automatic reconnection is
-// allowed; the restart schedule; the launcher-without-GTA rule; the
-// responsiveness check; last the presence logic, which confirms a closure after
-// 8 absent ticks and starts an attempt at most every 5 seconds.
+// The tick's fixed order, in MonitorTick at the bottom of this file: the GTA
+// check; the detectors (OCR reader, log watcher, window diagnostics); the
+// reconnection operations (recovery request, pending recovery, dependency wait,
+// launch wait, load watch), only while monitoring is on, not suspended and
+// automatic reconnection is allowed; the restart schedule; the
+// launcher-without-GTA rule; the responsiveness check; last the presence logic,
+// which confirms a closure after 8 absent ticks and starts an attempt at most
+// every 5 seconds. The restart schedule and the responsiveness check test
+// monitoringActive themselves.
 #include "monitor/monitor_tick.h"
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
-#include "monitor/load_window.h"
+#include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/reconnect_attempt.h"
+#include "monitor/recovery.h"
+#include "monitor/restart_schedule.h"
 #include "monitor/suspension.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
@@ -37,8 +42,11 @@ void CheckGtaIdentified() {
 }
 
 void RunReconnectionOperations() {
+    ProcessRecoveryRequest();
+    RunPendingRecovery();
     WaitForDependencies();
     WaitForFiveMLaunch();
+    RunLoadWatch();
 }
 
 // A launcher left for 15 s without its game, outside any request, wait or
@@ -99,6 +107,8 @@ void RunPresenceLogic() {
 void MonitorTick() {
     CheckGtaIdentified();
     if (ReconnectionAllowed()) RunReconnectionOperations();
+    CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();
+    CheckFiveMResponsive();
     if (monitorSession.monitoringActive) RunPresenceLogic();
 }

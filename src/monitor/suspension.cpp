@@ -12,3 +12,8 @@ void SuspendReconnect(const std::wstring& reason) {
     monitorSession.recoveryRequested = false;
     LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
 }
+
+void SuspendForPunishment(bool platformLicence) {
+    SuspendReconnect(platformLicence ? L"Restricao de licenca da plataforma."
+                                     : L"Indicio explicito de punicao administrativa.");
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace os {
 
@@ -24,5 +26,8 @@ std::uint64_t TickCount64();
 CivilTime LocalTime();
 // Coordinated universal time.
 CivilTime UtcTime();
+// A UTC time in the dynamic time zone with exactly this key name, honouring its
+// rules for that year; nothing when the zone is not listed or the conversion fails.
+std::optional<CivilTime> ToNamedTimeZone(const CivilTime& utc, const std::wstring& zoneKeyName);
 
 }  // namespace os

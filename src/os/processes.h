@@ -21,4 +21,15 @@ std::uint32_t CurrentProcessId();
 // query rights; nothing when it cannot be opened or asked.
 std::optional<std::wstring> ProcessImagePath(std::uint32_t processId);
 
+// A process opened to be ended: synchronise, limited query and terminate rights.
+using ProcessHandle = std::uintptr_t;  // 0: not opened
+
+std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId);
+// The opened process's full Win32 image path (260-character buffer).
+std::optional<std::wstring> ImagePathOf(ProcessHandle process);
+// A wait with zero time-out still times out.
+bool IsStillRunning(ProcessHandle process);
+bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode);
+void CloseProcess(ProcessHandle process);
+
 }  // namespace os

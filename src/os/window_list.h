@@ -24,5 +24,8 @@ struct ClientSize {
 // Every top-level window, in the system's enumeration order.
 std::vector<TopWindow> TopLevelWindows();
 std::optional<ClientSize> WindowClientSize(WindowHandle window);
+// The null message with the given time-out, blocking the caller and returning
+// at once when the window's thread is already considered hung; true on an answer.
+bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs);
 
 }  // namespace os

@@ -28,4 +28,10 @@ std::optional<ClientSize> WindowClientSize(WindowHandle window) {
     return ClientSize{client.right - client.left, client.bottom - client.top};
 }
 
+bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(reinterpret_cast<HWND>(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
+                               &result) != 0;
+}
+
 }  // namespace os

@@ -196,3 +196,19 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
     }
     return lines;
 }
+
+std::size_t CountLogMessage(const std::wstring& logPath, const std::string& message) {
+    std::size_t count = 0;
+    for (const std::string& line : ReadLines(logPath))
+        count += line.size() >= 22 && line.compare(22, std::string::npos, message) == 0;
+    return count;
+}
+
+bool WaitForLogMessage(const std::wstring& logPath, const std::string& message, DWORD timeoutMs, std::size_t count) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (CountLogMessage(logPath, message) < count) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}

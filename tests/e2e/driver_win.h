@@ -58,6 +58,11 @@ private:
 
 // vrq.exe named by VRQ_EXE (a Unix path under Wine becomes a Z: path).
 std::wstring VrqExecutable();
+// Polls vrq.log until a line carries exactly this message (after its time prefix)
+// for the count-th time; false at the time-out.
+bool WaitForLogMessage(const std::wstring& logPath, const std::string& message, DWORD timeoutMs, std::size_t count = 1);
+// How many lines of vrq.log carry exactly this message.
+std::size_t CountLogMessage(const std::wstring& logPath, const std::string& message);
 // The lines of a file without their CR LF; empty when it is missing.
 std::vector<std::string> ReadLines(const std::wstring& path);
 std::string ReadBytes(const std::wstring& path);

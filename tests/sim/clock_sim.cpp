@@ -1,4 +1,6 @@
 // Simulated clock: the tick moves only when a test moves it.
+#include <chrono>
+
 #include "os/clock.h"
 #include "state.h"
 
@@ -8,6 +10,7 @@ void SetTick(std::uint64_t tick) { detail::State().tick = tick; }
 void AdvanceTick(std::uint32_t milliseconds) { detail::State().tick += milliseconds; }
 void SetLocalTime(const os::CivilTime& time) { detail::State().localTime = time; }
 void SetUtcTime(const os::CivilTime& time) { detail::State().utcTime = time; }
+void AddTimeZone(const std::wstring& keyName, int offsetMinutes) { detail::State().timeZones[keyName] = offsetMinutes; }
 
 }  // namespace sim
 
@@ -17,5 +20,25 @@ std::uint32_t TickCount32() { return static_cast<std::uint32_t>(sim::detail::Sta
 std::uint64_t TickCount64() { return sim::detail::State().tick; }
 CivilTime LocalTime() { return sim::detail::State().localTime; }
 CivilTime UtcTime() { return sim::detail::State().utcTime; }
+
+std::optional<CivilTime> ToNamedTimeZone(const CivilTime& utc, const std::wstring& zoneKeyName) {
+    using namespace std::chrono;
+    if (sim::detail::ShouldFail("ToNamedTimeZone")) return std::nullopt;
+    const auto zone = sim::detail::State().timeZones.find(zoneKeyName);
+    if (zone == sim::detail::State().timeZones.end()) return std::nullopt;
+    const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},
+                                        std::chrono::day{static_cast<unsigned>(utc.day)}};
+    const auto instant = day + hours{utc.hour} + minutes{utc.minute + zone->second} + seconds{utc.second};
+    const sys_days localDay = floor<days>(instant);
+    const year_month_day date{localDay};
+    const hh_mm_ss<seconds> time{floor<seconds>(instant - localDay)};
+    return CivilTime{static_cast<int>(date.year()),
+                     static_cast<int>(static_cast<unsigned>(date.month())),
+                     static_cast<int>(static_cast<unsigned>(date.day())),
+                     static_cast<int>(time.hours().count()),
+                     static_cast<int>(time.minutes().count()),
+                     static_cast<int>(time.seconds().count()),
+                     utc.milliseconds};
+}
 
 }  // namespace os

@@ -16,9 +16,10 @@ struct PostRecorder {
     bool hold = false;
 };
 
+// Never destroyed: detached workers may still post while the process exits.
 PostRecorder& Recorder() {
-    static PostRecorder recorder;
-    return recorder;
+    static PostRecorder* recorder = new PostRecorder;
+    return *recorder;
 }
 
 }  // namespace

@@ -30,6 +30,20 @@ void RemoveProcessesNamed(const std::wstring& imageName) {
 
 void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId; }
 
+const std::vector<Termination>& Terminations() { return State().terminations; }
+
+int OpenProcessHandles() { return State().openProcessHandles; }
+
+void SetWindowAnswers(os::WindowHandle window, bool answers) {
+    if (answers) {
+        State().silentWindows.erase(window);
+    } else {
+        State().silentWindows.insert(window);
+    }
+}
+
+int WindowQuestions() { return State().windowQuestions; }
+
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
     const os::WindowHandle handle = State().nextWindow++;
     State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}});
@@ -61,6 +75,46 @@ std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
     for (const auto& p : State().processes)
         if (p.entry.processId == processId) return p.imagePath;
     return std::nullopt;
+}
+
+namespace {
+
+const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
+    for (const auto& p : State().processes)
+        if (p.entry.processId == processId) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+// A handle is the process id itself; it stays usable after the process is gone.
+std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
+    if (ShouldFail("OpenProcessForTermination") || !FindProcess(processId)) return std::nullopt;
+    ++State().openProcessHandles;
+    return ProcessHandle{processId};
+}
+
+std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
+    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
+    if (ShouldFail("ImagePathOf") || !p) return std::nullopt;
+    return p->imagePath;
+}
+
+bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std::uint32_t>(process)) != nullptr; }
+
+bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
+    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
+    if (ShouldFail("TerminateWithExitCode") || !p) return false;
+    State().terminations.push_back({p->entry.processId, p->entry.imageName, exitCode});
+    sim::RemoveProcess(p->entry.processId);
+    return true;
+}
+
+void CloseProcess(ProcessHandle) { --State().openProcessHandles; }
+
+bool WindowAnswers(WindowHandle window, std::uint32_t) {
+    ++State().windowQuestions;
+    return State().silentWindows.count(window) == 0;
 }
 
 std::vector<TopWindow> TopLevelWindows() {

@@ -71,11 +71,27 @@ std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imag
 void RemoveProcess(std::uint32_t processId);
 void RemoveProcessesNamed(const std::wstring& imageName);
 void SetOwnProcessId(std::uint32_t processId);
+// Processes ended through TerminateWithExitCode, with their exit codes, in order.
+struct Termination {
+    std::uint32_t processId;
+    std::wstring imageName;
+    std::uint32_t exitCode;
+};
+const std::vector<Termination>& Terminations();
+// Handles opened for termination and not closed yet.
+int OpenProcessHandles();
 
 // Top-level windows, in enumeration order of creation.
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
                            bool iconic = false);
 void RemoveWindow(os::WindowHandle window);
+// Whether the window answers the null message (default: it does).
+void SetWindowAnswers(os::WindowHandle window, bool answers);
+// How many times a window was asked to answer.
+int WindowQuestions();
+
+// Time zones: a listed zone converts UTC with a fixed offset in minutes.
+void AddTimeZone(const std::wstring& keyName, int offsetMinutes);
 
 // Shell: every request is recorded and handed to the handler, if any.
 struct ShellCall {

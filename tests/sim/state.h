@@ -44,6 +44,11 @@ struct Machine {
         os::ClientSize size;
     };
     std::vector<Window> windows;
+    std::set<std::uintptr_t> silentWindows;
+    int windowQuestions = 0;
+    std::vector<Termination> terminations;
+    int openProcessHandles = 0;
+    std::map<std::wstring, int> timeZones;
     std::uintptr_t nextWindow = 0x100;
     std::vector<ShellCall> shellCalls;
     os::ShellOutcome explorerOutcome{true, 0};

@@ -10,10 +10,16 @@
 #include "monitor/monitoring_toggle.h"
 #include "sim_fixture.h"
 
+// A computer that has been on for a while, and one 1.6 s before the 32-bit
+// counter wraps, so that every scenario crosses it early on.
+constexpr std::uint64_t kPlainStart = 5'000'000;
+constexpr std::uint64_t kNearWrapStart = 0x1'0000'0000ull - 1600;
+
 class EngineTest : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
+        sim::SetTick(kPlainStart);
         sim::ControlState(ServerEdit).text = L"cidade.exemplo.com:30120";
     }
 
@@ -86,7 +92,3 @@ protected:
 inline std::string TickName(const ::testing::TestParamInfo<std::uint64_t>& info) {
     return info.param > 0xFFFF0000u ? "NearWrap" : "Plain";
 }
-
-// 1.6 s before the 32-bit counter wraps: every scenario crosses it early on.
-constexpr std::uint64_t kPlainStart = 5'000'000;
-constexpr std::uint64_t kNearWrapStart = 0x1'0000'0000ull - 1600;

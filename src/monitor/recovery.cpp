@@ -1,0 +1,100 @@
+#include "monitor/recovery.h"
+
+#include "app/activity_log.h"
+#include "app/control_ids.h"
+#include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/controls.h"
+#include "os/processes.h"
+
+namespace {
+
+constexpr std::uint32_t kSettleMs = 5000;
+constexpr std::uint32_t kWindowMs = 1800000;
+constexpr std::int32_t kRecoveryLimit = 3;
+constexpr std::uint32_t kRetrySpacingMs = 5000;
+
+std::wstring FileNamePart(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+void ProcessRecoveryRequest() {
+    MonitorSession& s = monitorSession;
+    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequested) return;
+    const std::uint32_t now = os::TickCount32();
+    if (now - s.recoveryRequestTick < kSettleMs) return;
+    s.recoveryRequested = false;
+    if (!IsFiveMRunning()) {
+        s.gtaSeen = false;
+        s.fivemSeen = false;
+        s.nextAttemptTick = now + kRetrySpacingMs;
+        LogActivity(L"FiveM ja fechado; abertura agendada.");
+        return;
+    }
+    if (s.recoveryPending) return;
+    // The window is fixed from its first recovery, not sliding, and outlives monitoring runs.
+    if (s.recoveryWindowStartTick == 0 || now - s.recoveryWindowStartTick > kWindowMs) {
+        s.recoveryWindowStartTick = now;
+        s.recoveriesInWindow = 0;
+    }
+    const std::int32_t count = s.recoveriesInWindow;
+    if (count >= kRecoveryLimit) {
+        LogActivity(L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.");
+        NotifyDiscord(L"VRQ: desconexao persistente; tentativas suspensas para seguranca.");
+        return;
+    }
+    s.recoveriesInWindow = count + 1;
+    s.lastRecoveryTick = now;
+    LogActivity(L"RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa " +
+                std::to_wstring(count + 1) + L"/3).");
+    NotifyDiscord(L"VRQ: desconexao em log; reinicio controlado do FiveM em andamento.");
+    s.recoveryPending = true;
+    s.recoveryDueTick = now;
+}
+
+void RunPendingRecovery() {
+    MonitorSession& s = monitorSession;
+    if (!s.recoveryPending) return;
+    if (static_cast<std::int32_t>(os::TickCount32() - s.recoveryDueTick) < 0) return;
+    s.recoveryPending = false;
+    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox)) return;
+    LogActivity(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.");
+    TerminateFiveMProcesses();
+    s.gtaSeen = false;
+    s.fivemSeen = false;
+    s.awaitingLaunch = false;
+    s.preparingDependencies = false;
+    s.requestGuardActive = false;
+    s.absentTicks = 0;
+    s.nextAttemptTick = os::TickCount32() + kRetrySpacingMs;
+    LogActivity(L"FiveM reiniciado por erro de conexao. Nova tentativa agendada em 5 segundos.");
+    NotifyDiscord(L"FiveM encerrado para recuperar erro de conexao. Nova tentativa em 5 segundos.");
+}
+
+void TerminateFiveMProcesses() {
+    const auto snapshot = os::SnapshotProcesses();
+    if (!snapshot) return;
+    const std::uint32_t self = os::CurrentProcessId();
+    for (const os::ProcessEntry& entry : *snapshot) {
+        const std::wstring name = LowerCaseName(entry.imageName);
+        if (entry.processId == self || !IsFiveMImageName(name)) continue;
+        const auto process = os::OpenProcessForTermination(entry.processId);
+        if (!process) continue;
+        // The id may have been reused by another program since the snapshot: only
+        // a process whose image is still that FiveM file is ended.
+        const auto path = os::ImagePathOf(*process);
+        const bool sameImage = path && LowerCaseName(FileNamePart(*path)) == name && entry.processId != self;
+        if (sameImage && os::IsStillRunning(*process)) {
+            LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
+                        name + L").");
+            if (os::TerminateWithExitCode(*process, 1))
+                LogActivity(L"Recuperacao: encerrado somente processo FiveM: " + name);
+        }
+        os::CloseProcess(*process);
+    }
+}

@@ -1,0 +1,12 @@
+// Controlled recovery: a confirmed restart or disconnection while FiveM is still
+// open closes FiveM's own processes, so that the ordinary reconnection attempt
+// brings the player back; at most 3 in a fixed 30-minute window.
+#pragma once
+
+// A detector's request, once it has settled for 5 s, becomes a scheduled recovery.
+void ProcessRecoveryRequest();
+// Carries out a scheduled recovery whose time has come.
+void RunPendingRecovery();
+// Ends every FiveM-family process except this program and any process whose id
+// now belongs to another image.
+void TerminateFiveMProcesses();

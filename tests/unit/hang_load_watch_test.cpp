@@ -1,0 +1,133 @@
+#include "monitor/hang_load_watch.h"
+
+#include "engine_fixture.h"
+#include "monitor/monitor_session.h"
+#include "os/clock.h"
+
+namespace {
+
+constexpr const wchar_t* kHangWarning =
+    L"AVISO: janela FiveM sem resposta por aproximadamente 30s. Confirmar manualmente antes de reiniciar.";
+constexpr const wchar_t* kLoadAlert =
+    L"ALERTA: 6 minutos desde a solicitacao de conexao e janela sem resposta por 30s. Solicitando fechamento "
+    L"seguro do FiveM.";
+constexpr const wchar_t* kObservationEnded =
+    L"Observacao de 6 minutos encerrada: FiveM nao esta em execucao; monitor de processos cuidara da reconexao.";
+
+}  // namespace
+
+class HangWatchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game_ = Game();
+        Launcher();
+        window_ = sim::AddWindow(game_, 1920, 1080);
+        StartMonitoring(false);
+    }
+    std::uint32_t game_ = 0;
+    os::WindowHandle window_ = 0;
+};
+
+TEST_F(HangWatchTest, ASilentWindowIsReportedOncePerUnresponsiveStretch) {
+    Tick(200);
+    EXPECT_EQ(sim::WindowQuestions(), 10);  // every 5 s, not on every tick
+    sim::SetWindowAnswers(window_, false);
+    EXPECT_EQ(TicksUntil(kHangWarning, 200), 6 * 20 - 19);  // the sixth failed check
+    Tick(400);
+    EXPECT_EQ(Count(kHangWarning), 1u);
+    sim::SetWindowAnswers(window_, true);
+    Tick(20);
+    EXPECT_EQ(monitorSession.watch.unresponsiveChecks, 0);
+    sim::SetWindowAnswers(window_, false);
+    Tick(130);
+    EXPECT_EQ(Count(kHangWarning), 2u);
+}
+
+TEST_F(HangWatchTest, NoWindowMeansNoCheckAndACountBackToZero) {
+    sim::SetWindowAnswers(window_, false);
+    Tick(60);
+    EXPECT_GT(monitorSession.watch.unresponsiveChecks, 0);
+    sim::RemoveWindow(window_);
+    Tick(21);
+    EXPECT_EQ(monitorSession.watch.unresponsiveChecks, 0);
+}
+
+TEST(IsWithinLoadWindowTest, HoldsFromTheRequestUntilOneMillisecondBeforeSixMinutes) {
+    sim::Reset();
+    monitorSession = MonitorSession{};
+    sim::SetTick(0x1'0000'0000ull - 1000);  // across the wrap-around
+    EXPECT_FALSE(IsWithinLoadWindow());
+    monitorSession.connectRequestTick = os::TickCount32();
+    EXPECT_TRUE(IsWithinLoadWindow());
+    sim::AdvanceTick(359999);
+    EXPECT_TRUE(IsWithinLoadWindow());
+    sim::AdvanceTick(1);
+    EXPECT_FALSE(IsWithinLoadWindow());
+}
+
+class LoadWatchTest : public EngineScenario {
+protected:
+    // Monitoring with automatic reconnection; the attempt's request opens a
+    // FiveM whose game window answers or not.
+    void OpenThroughARequest(bool answers) {
+        sim::SetShellHandler([answers](const sim::ShellCall& call) {
+            if (!call.viaExplorer) return;
+            const std::uint32_t game = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
+            sim::AddProcess(L"FiveM.exe");
+            sim::SetWindowAnswers(sim::AddWindow(game, 1920, 1080), answers);
+        });
+        StartMonitoring(true);
+        Tick(3);
+        ASSERT_NE(monitorSession.connectRequestTick, 0u);
+    }
+
+    // Ticks to 6 minutes after the request; the load watch runs on the last one.
+    void TickToSixMinutes() {
+        while (os::TickCount32() - monitorSession.connectRequestTick < 360000 - 250)
+            Tick();
+        EXPECT_FALSE(monitorSession.loadWatchDone);
+        Tick();
+        EXPECT_TRUE(monitorSession.loadWatchDone);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticks, LoadWatchTest, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+
+TEST_P(LoadWatchTest, AHungGameAfterSixMinutesIsRestartedOnTheNextTick) {
+    sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+    OpenThroughARequest(false);
+    TickToSixMinutes();
+    EXPECT_EQ(Count(kLoadAlert), 1u);
+    EXPECT_EQ(Count(kHangWarning), 1u);
+    EXPECT_TRUE(monitorSession.recoveryPending);
+    EXPECT_TRUE(sim::Terminations().empty());
+    EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
+    EXPECT_EQ(sim::Terminations().size(), 2u);
+    bool noticed = false;
+    for (const auto& post : sim::HttpsPosts())
+        noticed |= post.body.find(
+                       "VRQ: possivel travamento no carregamento apos 6 minutos; solicitando fechamento "
+                       "do FiveM.") != std::string::npos;
+    EXPECT_TRUE(noticed);
+}
+
+TEST_P(LoadWatchTest, AResponsiveGameAfterSixMinutesIsLeftAlone) {
+    OpenThroughARequest(true);
+    const std::size_t lines = Messages().size();
+    TickToSixMinutes();
+    EXPECT_EQ(Messages().size(), lines);
+    EXPECT_FALSE(monitorSession.recoveryPending);
+}
+
+TEST_P(LoadWatchTest, AClosedGameAfterSixMinutesOnlyEndsTheObservation) {
+    StartMonitoring(true);
+    Tick(2);
+    ASSERT_NE(monitorSession.connectRequestTick, 0u);
+    sim::ControlState(ServerEdit).text = L"";  // no later attempt gets as far as a new request
+    TickToSixMinutes();
+    EXPECT_EQ(Count(kObservationEnded), 1u);
+    EXPECT_EQ(Count(kLoadAlert), 0u);
+    Tick(2000);
+    EXPECT_EQ(Count(kObservationEnded), 1u);  // once per request
+}

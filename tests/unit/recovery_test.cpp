@@ -1,0 +1,244 @@
+// Controlled recovery and suspension: the 5 s settle, the fixed 30-minute
+// window of 3, what suspension stops and what it leaves running, and which
+// processes a recovery may end.
+#include "monitor/recovery.h"
+
+#include "app/window_commands.h"
+#include "engine_fixture.h"
+#include "monitor/monitor_session.h"
+#include "monitor/suspension.h"
+#include "os/clock.h"
+
+namespace {
+
+std::wstring Scheduled(int n) {
+    return L"RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa " + std::to_wstring(n) +
+           L"/3).";
+}
+constexpr const wchar_t* kLimitLine = L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.";
+
+}  // namespace
+
+class RecoveryTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+        OpenFiveM();
+        StartMonitoring(true);
+        Tick();  // the game is identified
+    }
+
+    void OpenFiveM() {
+        Launcher();
+        Game();
+    }
+
+    // A detector's request, processed once it has settled.
+    static void RequestAndSettle() {
+        monitorSession.recoveryRequested = true;
+        monitorSession.recoveryRequestTick = os::TickCount32();
+        sim::AdvanceTick(5000);
+        ProcessRecoveryRequest();
+    }
+
+    static std::size_t NoticesContaining(const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& post : sim::HttpsPosts())
+            n += post.body.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(RecoveryTest, ThreeRecoveriesFitInThirtyMinutesAndEveryFurtherRequestIsRefused) {
+    for (int n = 1; n <= 3; ++n) {
+        RequestAndSettle();
+        EXPECT_EQ(Messages().back(), Scheduled(n));
+        EXPECT_TRUE(monitorSession.recoveryPending);
+        RunPendingRecovery();
+        EXPECT_EQ(Messages().back(), L"FiveM reiniciado por erro de conexao. Nova tentativa agendada em 5 segundos.");
+        OpenFiveM();
+        sim::AdvanceTick(60000);
+    }
+    for (int refused = 1; refused <= 2; ++refused) {
+        RequestAndSettle();
+        EXPECT_EQ(Messages().back(), kLimitLine);
+        EXPECT_FALSE(monitorSession.recoveryPending);
+        EXPECT_FALSE(monitorSession.reconnectSuspended);
+    }
+    ASSERT_TRUE(sim::WaitForHttpsPosts(1 + 3 * 2 + 2));  // the start notice, then two per recovery
+    EXPECT_EQ(NoticesContaining("VRQ: desconexao em log; reinicio controlado do FiveM em andamento."), 3u);
+    EXPECT_EQ(NoticesContaining("FiveM encerrado para recuperar erro de conexao. Nova tentativa em 5 segundos."), 3u);
+    EXPECT_EQ(NoticesContaining("VRQ: desconexao persistente; tentativas suspensas para seguranca."), 2u);
+}
+
+TEST_F(RecoveryTest, TheWindowIsFixedFromItsFirstRecoveryAndOutlivesMonitoringRuns) {
+    RequestAndSettle();
+    const std::uint32_t first = os::TickCount32();
+    monitorSession.recoveryPending = false;
+    for (int n = 2; n <= 3; ++n) {
+        sim::AdvanceTick(600000);
+        RequestAndSettle();
+        monitorSession.recoveryPending = false;
+    }
+    ToggleMonitoring();  // stop
+    StartMonitoring(true);
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = first + 1800000 - 5000;
+    sim::AdvanceTick(first + 1800000 - os::TickCount32());
+    ProcessRecoveryRequest();
+    EXPECT_EQ(Messages().back(), kLimitLine);  // exactly 30 minutes: still the same window
+
+    monitorSession.recoveryRequested = true;
+    sim::AdvanceTick(1);
+    ProcessRecoveryRequest();
+    EXPECT_EQ(Messages().back(), Scheduled(1));  // 30 minutes and 1 ms: a new window
+}
+
+TEST_F(RecoveryTest, ARequestSettlesForFiveSecondsFirst) {
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    sim::AdvanceTick(4999);
+    ProcessRecoveryRequest();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryPending);
+    sim::AdvanceTick(1);
+    ProcessRecoveryRequest();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_EQ(Messages().back(), Scheduled(1));
+}
+
+TEST_F(RecoveryTest, ARequestWhileFiveMIsClosedBecomesAnOrdinaryAttempt) {
+    sim::RemoveProcessesNamed(L"FiveM.exe");
+    sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
+    monitorSession.gtaSeen = monitorSession.fivemSeen = true;
+    RequestAndSettle();
+    EXPECT_EQ(Messages().back(), L"FiveM ja fechado; abertura agendada.");
+    EXPECT_EQ(monitorSession.recoveriesInWindow, 0);
+    EXPECT_FALSE(monitorSession.gtaSeen || monitorSession.fivemSeen || monitorSession.recoveryPending);
+    EXPECT_EQ(monitorSession.nextAttemptTick, os::TickCount32() + 5000);
+}
+
+TEST_F(RecoveryTest, AScheduledRecoveryIsDroppedSilentlyWhenTheBoxIsUnchecked) {
+    monitorSession.recoveryPending = true;
+    monitorSession.recoveryDueTick = os::TickCount32() + 250;
+    const std::size_t lines = Messages().size();
+    sim::ControlState(AutoReconnectBox).checked = false;
+    RunCommand(AutoReconnectBox, false);
+    sim::ControlState(AutoReconnectBox).checked = true;
+    Tick(4);
+    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_TRUE(sim::Terminations().empty());
+    EXPECT_EQ(Messages().size(), lines);
+}
+
+TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {
+    monitorSession.recoveryPending = true;
+    monitorSession.recoveryDueTick = os::TickCount32();
+    monitorSession.monitoringActive = false;
+    RunPendingRecovery();
+    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_TRUE(sim::Terminations().empty());
+}
+
+TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt) {
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 20);
+    ASSERT_EQ(sim::Terminations().size(), 2u);
+    for (const auto& t : sim::Terminations())
+        EXPECT_EQ(t.exitCode, 1u);
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+    EXPECT_FALSE(monitorSession.gtaSeen || monitorSession.fivemSeen || monitorSession.requestGuardActive);
+    EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
+    EXPECT_EQ(Count(kClosedWithReconnect), 0u);  // no closure line: fivemSeen was cleared
+}
+
+TEST_F(RecoveryTest, SuspensionStopsEveryAutomaticStepButNotWatching) {
+    SuspendReconnect(L"Janela: desconexao sem motivo confirmado.");
+    SuspendReconnect(L"Log: desconexao/rejeicao sem motivo confirmado.");
+    EXPECT_EQ(Count(std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended), 1u);
+    EXPECT_EQ(Count(std::wstring(L"Log: desconexao/rejeicao sem motivo confirmado.") + kSuspended), 0u);
+
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.connectRequestTick = os::TickCount32();
+    Tick(1500);  // past the settle, the launcher rule's 15 s and the 6-minute load watch
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.loadWatchDone);
+    EXPECT_TRUE(sim::Terminations().empty());
+    sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
+    sim::RemoveProcessesNamed(L"FiveM.exe");
+    Tick(100);
+    EXPECT_EQ(Count(kClosedWithoutReconnect), 1u);  // closures are still seen and logged
+    EXPECT_EQ(Count(kPreparing), 0u);
+
+    ToggleMonitoring();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);  // stopping clears it too
+    StartMonitoring(true);
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(TicksUntil(kPreparing, 4), 1);
+}
+
+TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
+    SuspendForPunishment(true);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Restricao de licenca da plataforma.") + kSuspended);
+    ToggleMonitoring();
+    StartMonitoring(true);
+    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    SuspendForPunishment(false);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
+                 monitorSession.recoveryPending || monitorSession.recoveryRequested);
+}
+
+class TerminationTest : public SimTest {};
+
+TEST_F(TerminationTest, OnlyFiveMsOwnProcessesAreEnded) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* imagePath;
+        bool ended;
+    };
+    const Case cases[] = {
+        {L"FiveM.exe", L"C:\\FiveM\\FiveM.exe", true},
+        {L"FiveM_b2699_GTAProcess.exe", L"C:\\FiveM\\FiveM_b2699_GTAProcess.exe", true},
+        {L"fivem_ChromeBrowser.exe", L"C:\\FiveM\\FiveM_ChromeBrowser.exe", true},
+        {L"FiveM_b2699_GTAProcess.exe", L"C:\\Outro\\notepad.exe", false},  // the id now belongs to another image
+        {L"fivem_.exe", L"C:\\FiveM\\fivem_.exe", false},
+        {L"GTA5.exe", L"C:\\GTA\\GTA5.exe", false},
+        {L"steam.exe", L"C:\\Steam\\steam.exe", false},
+    };
+    std::vector<std::uint32_t> ids;
+    for (const Case& c : cases)
+        ids.push_back(sim::AddProcess(c.name, c.imagePath));
+    sim::SetOwnProcessId(sim::AddProcess(L"fivem.exe", L"C:\\VRQ\\fivem.exe"));
+    TerminateFiveMProcesses();
+
+    std::vector<std::uint32_t> ended;
+    for (const auto& t : sim::Terminations())
+        ended.push_back(t.processId);
+    std::vector<std::uint32_t> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].ended) expected.push_back(ids[i]);
+    EXPECT_EQ(ended, expected);
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+    EXPECT_EQ(FileLines(L"vrq.log").size(), 2 * expected.size());
+    EXPECT_EQ(FileLines(L"vrq.log")[0].substr(22),
+              "Recuperacao: solicitando encerramento PID " + std::to_string(ids[0]) + " (fivem.exe).");
+    EXPECT_EQ(FileLines(L"vrq.log")[1].substr(22), "Recuperacao: encerrado somente processo FiveM: fivem.exe");
+}
+
+TEST_F(TerminationTest, AProcessThatCannotBeOpenedOrEndedIsLeftWithoutASuccessLine) {
+    sim::AddProcess(L"FiveM.exe");
+    const std::uint32_t stubborn = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
+    sim::FailCall("OpenProcessForTermination", 1);  // exited between the snapshot and the open
+    sim::FailCall("TerminateWithExitCode", 1);
+    TerminateFiveMProcesses();
+    EXPECT_TRUE(sim::Terminations().empty());
+    const auto lines = FileLines(L"vrq.log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(22), "Recuperacao: solicitando encerramento PID " + std::to_string(stubborn) +
+                                       " (fivem_b2699_gtaprocess.exe).");
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+}
