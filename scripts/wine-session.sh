@@ -30,7 +30,7 @@ wine_session_start() {
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
         export DISPLAY="$display"
     fi
-    "$WINESERVER" -p
+    "$WINESERVER" -p 2>/dev/null || true  # already running for this prefix: fine
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
     else

@@ -44,6 +44,20 @@ std::wstring TrimText(const std::wstring& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string FoldAsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::wstring FoldAsciiLower(std::wstring_view text) {
+    std::wstring out(text);
+    for (wchar_t& c : out)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return out;
+}
+
 std::string ToLatin1(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());

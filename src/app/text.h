@@ -9,6 +9,10 @@
 // Without the spaces, tabs, CR and LF at both ends.
 std::wstring TrimText(const std::wstring& text);
 
+// Only the letters A to Z lowered; every other unit stays as it is.
+std::string FoldAsciiLower(std::string_view text);
+std::wstring FoldAsciiLower(std::wstring_view text);
+
 // ISO-8859-1: one byte per character up to U+00FF; any other character
 // (a surrogate pair counts as one) becomes "?".
 std::string ToLatin1(const std::wstring& text);

@@ -4,6 +4,7 @@
 #include "app/config_store.h"
 #include "app/control_ids.h"
 #include "app/server_address.h"
+#include "detect/crash_rules.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitoring_toggle.h"
 #include "os/controls.h"
@@ -20,7 +21,10 @@ void PrepareControlsAndLog() {
     // Automatic reconnection is a choice the player makes again in every run.
     os::SetControlChecked(AutoReconnectBox, false);
     os::EnableControl(AutoReconnectBox, true);
-    LogActivity(L"Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
+    LoadCrashRules();
+    // The line names the usual folder whatever DataDir is.
+    LogActivity(L"Catalogo: " + std::to_wstring(crashRules.size()) +
+                L" regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
     LogActivity(L"VRQ pronto. Preencha os campos para iniciar.");
     LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
 }

@@ -20,5 +20,7 @@ ShellOutcome OpenUrlViaExplorer(const std::wstring& url);
 std::intptr_t ShellOpen(const std::wstring& file, const std::wstring& parameters);
 // Whether the file system reports an entry at the path (an error counts as no).
 bool PathExists(const std::wstring& path);
+// Copies a file to a path where none exists yet; never overwrites. False on failure.
+bool CopyFileIfMissing(const std::wstring& from, const std::wstring& to);
 
 }  // namespace os

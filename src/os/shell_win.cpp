@@ -37,4 +37,8 @@ std::intptr_t ShellOpen(const std::wstring& file, const std::wstring& parameters
 
 bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool CopyFileIfMissing(const std::wstring& from, const std::wstring& to) {
+    return CopyFileW(from.c_str(), to.c_str(), TRUE) != FALSE;
+}
+
 }  // namespace os

@@ -48,6 +48,14 @@ std::intptr_t ShellOpen(const std::wstring& file, const std::wstring& parameters
 
 bool PathExists(const std::wstring& path) { return sim::FileExists(path); }
 
+bool CopyFileIfMissing(const std::wstring& from, const std::wstring& to) {
+    if (sim::detail::ShouldFail("CopyFileIfMissing") || sim::FileExists(to)) return false;
+    const auto bytes = sim::FileBytes(from);
+    if (!bytes) return false;
+    sim::PutFile(to, *bytes);
+    return true;
+}
+
 std::optional<std::wstring> ReadUserRegistryString(const std::wstring& key, const std::wstring& value) {
     const auto found = State().registry.find(key + L"|" + value);
     if (found == State().registry.end()) return std::nullopt;

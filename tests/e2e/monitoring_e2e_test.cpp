@@ -1,0 +1,115 @@
+// Monitoring under Wine with the stand-ins: a closed FiveM is reopened on the
+// player's server through fivem://connect/, after Discord and Steam, at most
+// three times in a run.
+#include <gtest/gtest.h>
+
+#include "app/control_ids.h"
+#include "driver_win.h"
+#include "fake_fivem_harness_win.h"
+#include "temp_folder_win.h"
+
+namespace {
+
+constexpr char kClosed[] = "FiveM foi fechado. Reconexao automatica agendada para daqui a 5 segundos.";
+constexpr char kDetected[] =
+    "Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao confirmada.";
+constexpr char kLimit[] = "Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente.";
+const std::wstring kAddress = L"cidade.exemplo.com:30120";
+// What the protocol handler receives, quoted as one argument.
+const std::wstring kConnectArgument = L"\"fivem://connect/cidade.exemplo.com:30120\"";
+
+class Monitoring : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game_.Ready()); }
+
+    std::wstring Log() const { return data_.File(L"vrq.log"); }
+
+    // Starts vrq.exe, types the address, sets the two dependency boxes and starts
+    // monitoring with automatic reconnection, accepting the confirmation.
+    void StartMonitoring(bool discord, bool steam) {
+        ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
+        vrq_.SetText(ServerEdit, kAddress);
+        if (vrq_.Checked(OpenDiscordBox) != discord) vrq_.Click(OpenDiscordBox);
+        if (vrq_.Checked(OpenSteamBox) != steam) vrq_.Click(OpenSteamBox);
+        vrq_.Click(AutoReconnectBox);
+        vrq_.ClickLater(StartStopButton);
+        HWND box = vrq_.WaitForBox(L"VRQ - Permissao");
+        ASSERT_NE(box, nullptr);
+        vrq_.Answer(box, IDYES);
+        ASSERT_TRUE(WaitForLogMessage(Log(), "Monitoramento e reconexao automatica ativados.", 5000));
+    }
+
+    void ExpectLaunchedOnTheServer(std::size_t index) {
+        const auto start = game_.WaitForLauncher(index, 30000);
+        ASSERT_TRUE(start.has_value()) << "launch " << index << " never came";
+        const std::wstring& commandLine = start->commandLine;
+        ASSERT_GE(commandLine.size(), kConnectArgument.size());
+        EXPECT_EQ(commandLine.substr(commandLine.size() - kConnectArgument.size()), kConnectArgument);
+    }
+
+    TempFolder data_;
+    FakeGame game_;
+    VrqProcess vrq_;
+};
+
+TEST_F(Monitoring, AClosedFiveMIsReopenedOnTheSameServer) {
+    ProcessWatch launcher = game_.Start(FakeGame::kLauncherExe);
+    ASSERT_TRUE(launcher.Valid());
+    ASSERT_TRUE(game_.WaitForLauncher());
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"start-game"));
+    ASSERT_TRUE(game_.WaitForGame());
+    StartMonitoring(false, false);
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.", 10000));
+
+    game_.Send(FakeRole::Game, L"exit 0");
+    game_.Send(FakeRole::Launcher, L"exit 0");
+    ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, 15000));
+    ExpectLaunchedOnTheServer(1);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_EQ(CountLogMessage(Log(), "Dependencias em execucao. Abrindo FiveM..."), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), "URL enviada ao Explorer (metodo Win+R): fivem://connect/..."), 1u);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(Monitoring, DiscordAndSteamAreStartedFirstWhenAsked) {
+    TempFolder localAppData;
+    FakeDiscord discord(localAppData.Path());
+    FakeSteam steam(localAppData.File(L"Programas"));
+    ASSERT_TRUE(discord.Ready() && steam.Ready() && steam.Register());
+    ScopedEnvironment local(L"LOCALAPPDATA", localAppData.Path());
+    StartMonitoring(true, true);
+
+    ASSERT_TRUE(WaitForLogMessage(Log(), "Dependencias em execucao. Abrindo FiveM...", 20000));
+    EXPECT_EQ(CountLogMessage(Log(), "discord.exe: abertura solicitada pelo executavel encontrado."), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), "Solicitada abertura do Discord."), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), "Steam: executavel localizado e abertura solicitada; aguardando processo."), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), "Solicitada abertura da Steam."), 1u);
+    EXPECT_FALSE(discord.Running(L"Discord.exe").empty());
+    EXPECT_FALSE(steam.Running(L"steam.exe").empty());
+    ExpectLaunchedOnTheServer(0);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(Monitoring, TheFourthClosureInARunMeetsTheLimit) {
+    StartMonitoring(false, false);
+    for (std::size_t launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(testing::Message() << "launch " << launch);
+        ExpectLaunchedOnTheServer(launch);
+        ASSERT_TRUE(WaitForLogMessage(Log(), kDetected, 15000, launch + 1));
+        game_.Send(FakeRole::Launcher, L"exit 0");
+        ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, 15000, launch + 1));
+    }
+    ASSERT_TRUE(WaitForLogMessage(Log(), kLimit, 30000));
+    EXPECT_TRUE(WaitForLogMessage(Log(),
+                                  "Limite de tentativas atingido. Monitoramento passivo continua; reconexao suspensa "
+                                  "ate revisao manual.",
+                                  5000));
+    EXPECT_EQ(game_.Started().size(), 3u);
+    EXPECT_EQ(vrq_.Close(), 0);
+    EXPECT_EQ(game_.Started().size(), 3u);
+    EXPECT_EQ(CountLogMessage(Log(), kLimit), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "detect/crash_rules.h"
+
+#include "sim_fixture.h"
+
+class CrashRulesTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        DataDir = sim::TempFolder() + L"\\dados";
+        sim::SetExecutablePath(sim::TempFolder() + L"\\programa\\vrq.exe");
+    }
+    static std::wstring Own() { return DataDir + L"\\crashes.tsv"; }
+    static std::wstring Beside() { return sim::TempFolder() + L"\\programa\\crashes.tsv"; }
+    static std::vector<std::wstring> Patterns() {
+        std::vector<std::wstring> patterns;
+        for (const CrashRule& r : crashRules) patterns.push_back(r.pattern);
+        return patterns;
+    }
+};
+
+TEST_F(CrashRulesTest, TheLineRulesOfTheFile) {
+    sim::PutFile(Own(),
+                 "abc\tcurto\t\r\n"                    // 3 characters: skipped
+                 "ABCD\tQuatro\t\r\n"                  // upper case stored lower, empty guidance
+                 "umtab\tsomente\r\n"                  // one tab: skipped
+                 "tres\tRotulo\tdica\tcom tab\r\n"     // further tabs stay in the guidance
+                 "#coment\tario\tx\r\n"                // a comment even with tabs
+                 " #espaco\tNao e comentario\t\r\n"    // begins with a space: a rule
+                 "\r\n"
+                 "tab no fim\t\r\n"                    // first tab is the last character
+                 "\xE9rro grave\tAcentuado\t\xE9\r\n"  // bytes are characters 0-255
+                 " com espaco \t Rotulo \t dica \r");  // nothing trimmed; final CR without LF dropped
+    LoadCrashRules();
+    ASSERT_EQ(crashRules.size(), 5u);
+    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"abcd", L"tres", L" #espaco", L"\u00E9rro grave",
+                                                     L" com espaco "}));
+    EXPECT_EQ(crashRules[0].label, L"Quatro");
+    EXPECT_EQ(crashRules[0].guidance, L"");
+    EXPECT_EQ(crashRules[1].guidance, L"dica\tcom tab");
+    EXPECT_EQ(crashRules[3].guidance, L"\u00E9");
+    EXPECT_EQ(crashRules[4].label, L" Rotulo ");
+    EXPECT_EQ(crashRules[4].guidance, L" dica ");
+}
+
+TEST_F(CrashRulesTest, TheBesideFileIsCopiedOnceAndThePlayersCopyWins) {
+    sim::PutFile(Beside(), "padrao\tDo programa\tA\r\nextra\tSo do programa\tB\r\n");
+    LoadCrashRules();
+    EXPECT_EQ(sim::FileBytes(Own()), sim::FileBytes(Beside()));
+    EXPECT_EQ(crashRules.size(), 2u);
+
+    sim::PutFile(Own(), "padrao\tDo jogador\tC\r\n");
+    LoadCrashRules();  // no overwrite now that the player has a file
+    EXPECT_EQ(sim::FileBytes(Own()), "padrao\tDo jogador\tC\r\n");
+    ASSERT_EQ(crashRules.size(), 2u);
+    EXPECT_EQ(crashRules[0].label, L"Do jogador");
+    EXPECT_EQ(crashRules[1].label, L"So do programa");
+}
+
+TEST_F(CrashRulesTest, AtMost300RowsAndPatternsOf4To150Characters) {
+    std::string file = std::string(151, 'x') + "\tlongo\t\n" + std::string(150, 'y') + "\tmaximo\t\n";
+    for (int i = 0; i < 301; ++i) file += "regra" + std::to_string(i) + "\tR\t\n";
+    sim::PutFile(Own(), file);
+    LoadCrashRules();
+    ASSERT_EQ(crashRules.size(), 300u);
+    EXPECT_EQ(crashRules[0].label, L"maximo");
+    EXPECT_EQ(crashRules[299].pattern, L"regra298");
+}
+
+TEST_F(CrashRulesTest, FilesThatCannotBeReadLeaveTheRulesEmptyOrPartial) {
+    sim::PutFile(Beside(), "padrao\tDo programa\t\n");
+    sim::FailCall("CopyFileIfMissing", 1);
+    sim::LockFile(Beside());
+    LoadCrashRules();
+    EXPECT_TRUE(crashRules.empty());
+    EXPECT_FALSE(sim::FileExists(Own()));
+}
+
+TEST_F(CrashRulesTest, MatchesComeLongestFirstInTableOrderOtherwise) {
+    sim::PutFile(Own(), "oito1234\tOito A\t\nDOZE12345678\tDoze\t\noito5678\tOito B\t\n");
+    LoadCrashRules();
+    const auto matches = MatchCrashRules(L"xx OITO5678 doze12345678 oito1234");
+    ASSERT_EQ(matches.size(), 3u);
+    EXPECT_EQ(matches[0]->label, L"Doze");
+    EXPECT_EQ(matches[1]->label, L"Oito A");
+    EXPECT_EQ(matches[2]->label, L"Oito B");
+    EXPECT_EQ(ClassifyCrash(L"oito1234 e DOZE12345678"), L"Doze");
+}
+
+TEST_F(CrashRulesTest, ClassifyCrashTakesTheFirstStepThatApplies) {
+    sim::PutFile(Own(), "minha falha\tFalha do jogador\t\n");
+    LoadCrashRules();
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* label;
+    };
+    const Case cases[] = {
+        {L"Legacy crash hash: ABC minha falha", L"Crash GTA V (relatorio de falha)"},
+        {L"GTA5_b2699.exe!sub_1234", L"Crash GTA V (relatorio de falha)"},
+        {L"gta5_b2699 crash signature: x", L"Crash GTA V (relatorio de falha)"},
+        {L"minha falha em ntdll.dll", L"Falha do jogador"},
+        {L"Falha na conex\u00E3o", L"Conexao rejeitada / erro inesperado"},
+        {L"falha na conexao", L"Conexao rejeitada / erro inesperado"},
+        {L"txAdmin: ntdll.dll", L"Desconexao do servidor / txAdmin"},
+        {L"gta5_b2699", L"Crash GTA V (assinatura de build)"},
+        {L"FiveM_GTAProcess.exe", L"Crash GTA V (assinatura de build)"},
+        {L"KERNELBASE.dll", L"Crash em biblioteca do Windows"},
+        {L"CitizenFX", L"Falha do cliente FiveM"},
+        {L"Unhandled exception", L"Excecao nao tratada"},
+        {L"FiveM has stopped working", L"Crash / erro fatal"},
+        {L"Connection lost", L"Conexao perdida"},
+        {L"tudo certo", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassifyCrash(c.text), c.label) << ToUtf8(c.text);
+}
