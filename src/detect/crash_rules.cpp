@@ -18,7 +18,8 @@ constexpr std::size_t kShortestPattern = 4;
 constexpr std::size_t kLongestPattern = 150;
 
 bool ContainsAny(const std::wstring& text, std::initializer_list<const wchar_t*> parts) {
-    return std::any_of(parts.begin(), parts.end(), [&](const wchar_t* p) { return text.find(p) != std::wstring::npos; });
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const wchar_t* p) { return text.find(p) != std::wstring::npos; });
 }
 
 bool HasPattern(const std::wstring& pattern) {

@@ -1,10 +1,8 @@
 #include "detect/reason_catalogue.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -12,30 +10,32 @@ using Phrases = std::initializer_list<const char*>;
 
 const Phrases kDisconnect = {"disconnected by server", "connection rejected", "disconnected:"};
 const Phrases kExplicitPunishment = {
-    "you are banned",  "you have been banned", "you were banned",  "you are permanently banned",
-    "you have been kicked", "you were kicked", "you are kicked",   "voce foi banido",
-    "voce foi expulso", "not whitelisted",     "not on the whitelist", "afk kick",
+    "you are banned",       "you have been banned", "you were banned",      "you are permanently banned",
+    "you have been kicked", "you were kicked",      "you are kicked",       "voce foi banido",
+    "voce foi expulso",     "not whitelisted",      "not on the whitelist", "afk kick",
 };
 // These count only next to a disconnect phrase.
 const Phrases kPunishmentWords = {"banned", "banido", "kicked", "expulso", "whitelist"};
 constexpr const char* kPlatformRestriction = "platform license agreement";
 const Phrases kServerRestart = {
-    "servidor reiniciando",   "server restarting", "server is restarting", "scheduled restart",
-    "servidor reiniciar",     "servidor vai reiniciar", "server will restart", "restart scheduled",
+    "servidor reiniciando",   "server restarting",      "server is restarting", "scheduled restart",
+    "servidor reiniciar",     "servidor vai reiniciar", "server will restart",  "restart scheduled",
     "servidor esta agendado", "reinicio do servidor",
 };
 const Phrases kConnectionError = {"connection timed out", "connection lost", "ocorreu um erro inesperado"};
 
-// The ASCII phrase as a plain substring, each phrase byte widened to the text's unit.
-template <typename Char>
-bool Contains(std::basic_string_view<Char> text, const char* phrase) {
-    const std::size_t length = std::char_traits<char>::length(phrase);
-    if (length > text.size()) return false;
-    const auto same = [](Char unit, char p) {
-        return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(unit)) ==
-               static_cast<unsigned char>(p);
-    };
-    return std::search(text.begin(), text.end(), phrase, phrase + length, same) != text.end();
+// The ASCII phrase as a plain substring, each phrase byte widened to the
+// text's unit; the fast find of the standard strings does the searching.
+bool Contains(std::string_view text, const char* phrase) { return text.find(phrase) != std::string_view::npos; }
+
+bool Contains(std::wstring_view text, const char* phrase) {
+    wchar_t wide[64];
+    std::size_t length = 0;
+    while (phrase[length] != '\0') {
+        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(phrase[length]));
+        ++length;
+    }
+    return text.find(std::wstring_view(wide, length)) != std::wstring_view::npos;
 }
 
 template <typename Char>

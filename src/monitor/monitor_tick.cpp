@@ -11,6 +11,7 @@
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
+#include "detect/log_watcher.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -106,6 +107,7 @@ void RunPresenceLogic() {
 
 void MonitorTick() {
     CheckGtaIdentified();
+    LogWatcherTick();
     if (ReconnectionAllowed()) RunReconnectionOperations();
     CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();

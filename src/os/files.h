@@ -2,9 +2,11 @@
 // closes the file again; no handle outlives it. Paths are Windows paths.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -19,5 +21,23 @@ bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes);
 // Creates the folder and every missing parent; failures are left to later writes.
 void CreateFolderTree(const std::wstring& path);
+
+// A file another program keeps writing, opened for one scan with read, write
+// and delete sharing, so that the size and the bytes come from the same open
+// file and the writer is never disturbed.
+using FileHandle = std::uintptr_t;
+std::optional<FileHandle> OpenForSharedReading(const std::wstring& path);
+std::optional<std::uint64_t> SizeOf(FileHandle file);
+// The bytes actually read from the offset, at most count.
+std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count);
+void CloseFile(FileHandle file);
+
+struct FolderEntry {
+    std::wstring name;
+    bool regularFile;                            // links followed
+    std::optional<std::uint64_t> lastWriteTime;  // 100 ns units; nothing when it cannot be read
+};
+// The direct entries of a folder; nothing when it is not a readable directory.
+std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder);
 
 }  // namespace os

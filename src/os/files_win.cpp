@@ -69,3 +69,70 @@ void CreateFolderTree(const std::wstring& path) {
 }
 
 }  // namespace os
+
+namespace os {
+namespace {
+
+HANDLE Native(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+}  // namespace
+
+std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    return reinterpret_cast<FileHandle>(file);
+}
+
+std::optional<std::uint64_t> SizeOf(FileHandle file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Native(file), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(Native(file), position, nullptr, FILE_BEGIN)) return std::string();
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        DWORD read = 0;
+        if (!ReadFile(Native(file), bytes.data() + got, static_cast<DWORD>(count - got), &read, nullptr) || read == 0)
+            break;
+        got += read;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+void CloseFile(FileHandle file) { CloseHandle(Native(file)); }
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        // Asked through the path, so that a link reports what it points to, at
+        // full resolution (two logs written in the same second still differ).
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW((folder + L"\\" + name).c_str(), GetFileExInfoStandard, &data)) {
+            entries.push_back(
+                FolderEntry{name, !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY),
+                            Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)});
+        } else {
+            entries.push_back(FolderEntry{name, false, std::nullopt});
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+}  // namespace os

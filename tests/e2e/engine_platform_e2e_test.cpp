@@ -34,10 +34,11 @@ TEST_F(EnginePlatform, ARecoveryEndsOnlyTheLauncherAndTheGame) {
     const auto gameStart = game_.WaitForGame();
     ASSERT_TRUE(gameStart);
     ProcessWatch gameProcess(gameStart->processId);
-    // Names close to the family that are not in it.
-    ASSERT_TRUE(game_.Install(L"fivem_.exe") && game_.Install(L"notfivem.exe"));
-    ProcessWatch lookalike = game_.Start(L"fivem_.exe");
-    ProcessWatch other = game_.Start(L"notfivem.exe");
+    // Names close to the family that are not in it (copies the stand-in keeps
+    // running as a game, since their names hold "gtaprocess").
+    ASSERT_TRUE(game_.Install(L"GTAProcess_FiveM.exe") && game_.Install(L"notfivem_gtaprocess.exe"));
+    ProcessWatch lookalike = game_.Start(L"GTAProcess_FiveM.exe");
+    ProcessWatch other = game_.Start(L"notfivem_gtaprocess.exe");
     ASSERT_TRUE(lookalike.Valid() && other.Valid());
     ASSERT_TRUE(WaitUntil([] { return ScanFiveMProcesses().gtaFound && ScanFiveMProcesses().fivemFound; }));
 
@@ -54,7 +55,8 @@ TEST_F(EnginePlatform, ARecoveryEndsOnlyTheLauncherAndTheGame) {
           "] Recuperacao: encerrado somente processo FiveM: fivem.exe\r\n",
           "] Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("fivem_.exe"), std::string::npos);
+    EXPECT_EQ(log.find("gtaprocess_fivem.exe"), std::string::npos);
+    EXPECT_EQ(log.find("notfivem"), std::string::npos);
 }
 
 TEST_F(EnginePlatform, TheGameWindowIsFoundAndAHungOneDoesNotAnswer) {

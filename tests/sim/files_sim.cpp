@@ -1,5 +1,6 @@
 // Simulated files: real files in the machine's temporary folder, with locks
 // and faults on top.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,18 @@ bool FileExists(const std::wstring& path) {
 
 void LockFile(const std::wstring& path) { detail::State().lockedFiles.insert(HostPath(path)); }
 
+void AppendToFile(const std::wstring& path, const std::string& bytes) {
+    std::ofstream(HostPath(path), std::ios::binary | std::ios::app) << bytes;
+}
+
+void SetFileAge(const std::wstring& path, int secondsFromReset) {
+    std::error_code ignored;
+    fs::last_write_time(fs::path(HostPath(path)), detail::State().fileTimeBase + std::chrono::seconds(secondsFromReset),
+                        ignored);
+}
+
+int OpenFileHandles() { return static_cast<int>(detail::State().openFiles.size()); }
+
 }  // namespace sim
 
 namespace os {
@@ -66,6 +79,51 @@ void CreateFolderTree(const std::wstring& path) {
     if (ShouldFail("CreateFolderTree")) return;
     std::error_code ignored;
     fs::create_directories(fs::path(HostPath(path)), ignored);
+}
+
+std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
+    if (ShouldFail("OpenForSharedReading") || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
+    const FileHandle handle = sim::detail::State().nextFile++;
+    sim::detail::State().openFiles[handle] = path;
+    return handle;
+}
+
+std::optional<std::uint64_t> SizeOf(FileHandle file) {
+    std::error_code error;
+    const auto size = fs::file_size(fs::path(HostPath(sim::detail::State().openFiles.at(file))), error);
+    if (ShouldFail("SizeOf") || error) return std::nullopt;
+    return size;
+}
+
+std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count) {
+    std::ifstream in(HostPath(sim::detail::State().openFiles.at(file)), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+void CloseFile(FileHandle file) { sim::detail::State().openFiles.erase(file); }
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
+    std::error_code error;
+    const fs::path host(HostPath(folder));
+    if (ShouldFail("ListFolder") || !fs::is_directory(host, error)) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        const bool regular = fs::is_regular_file(it->path(), entryError);
+        const auto time = fs::last_write_time(it->path(), entryError);
+        std::optional<std::uint64_t> stamp;
+        if (!entryError) {
+            const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+            stamp = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
+        }
+        entries.push_back(FolderEntry{it->path().filename().wstring(), regular, stamp});
+    }
+    return entries;
 }
 
 }  // namespace os

@@ -38,6 +38,12 @@ void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 // Another process holds the file exclusively: every open fails.
 void LockFile(const std::wstring& path);
+void AppendToFile(const std::wstring& path, const std::string& bytes);
+// Sets the last-write time to the machine's reset plus whole seconds (whole
+// seconds are what every file system keeps).
+void SetFileAge(const std::wstring& path, int secondsFromReset);
+// Files opened for shared reading and not closed yet.
+int OpenFileHandles();
 
 // Environment and known folders.
 void SetEnvironmentVariable(const std::wstring& name, const std::optional<std::wstring>& value);

@@ -1,7 +1,9 @@
 // Shared state of the simulated machine, for the sim's own files only.
 #pragma once
 
+#include <chrono>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,11 @@ struct Machine {
     os::CivilTime utcTime{2025, 3, 7, 12, 5, 3, 0};
     std::wstring tempFolder;
     std::set<std::string> lockedFiles;
+    // Whole seconds, so that file times set from it compare as set on every system.
+    std::filesystem::file_time_type fileTimeBase =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
+    std::map<std::uintptr_t, std::wstring> openFiles;
+    std::uintptr_t nextFile = 1;
     std::map<std::wstring, std::wstring> environment;
     std::wstring executablePath;
     std::optional<std::wstring> roamingFolder;

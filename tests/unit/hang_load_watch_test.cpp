@@ -104,6 +104,8 @@ TEST_P(LoadWatchTest, AHungGameAfterSixMinutesIsRestartedOnTheNextTick) {
     EXPECT_TRUE(sim::Terminations().empty());
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
     EXPECT_EQ(sim::Terminations().size(), 2u);
+    // Started, connect requested, load watch, recovery: the workers post in any order.
+    ASSERT_TRUE(sim::WaitForHttpsPosts(4));
     bool noticed = false;
     for (const auto& post : sim::HttpsPosts())
         noticed |= post.body.find(

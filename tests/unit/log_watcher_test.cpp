@@ -1,0 +1,382 @@
+// The log follower on real files of a temporary folder and the simulated clock.
+#include "detect/log_watcher.h"
+
+#include <random>
+
+#include "detect/crash_rules.h"
+#include "engine_fixture.h"
+#include "monitor/monitor_session.h"
+#include "os/clock.h"
+
+namespace {
+
+constexpr const wchar_t* kFollowing =
+    L"Monitor de logs: observando arquivo local (somente novas linhas). Nenhum log e enviado ao Discord.";
+constexpr const wchar_t* kRestartConfirmed = L"RR confirmado pelo motivo da desconexao; horario local do Windows.";
+constexpr const wchar_t* kPossibleDisconnect =
+    L"Log local: possivel desconexao detectada. Confirmar estado do jogo antes de recuperar.";
+
+}  // namespace
+
+class LogWatcherTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim::SetEnvironmentVariable(L"LOCALAPPDATA", LocalAppData());
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+        StartMonitoring(false);
+    }
+
+    static std::wstring LocalAppData() { return sim::TempFolder() + L"\\Local"; }
+    static std::wstring LogsFolder(bool applicationData = false) {
+        return LocalAppData() +
+               (applicationData ? L"\\FiveM\\FiveM Application Data\\logs" : L"\\FiveM\\FiveM.app\\logs");
+    }
+    static std::wstring CitizenLog() { return LogsFolder() + L"\\CitizenFX.log"; }
+
+    // One scan, 2.5 s after the last.
+    static void Scan() {
+        sim::AdvanceTick(2500);
+        LogWatcherTick();
+    }
+    // Starts following a log holding these bytes.
+    static void Follow(const std::string& existing = "antes\r\n") {
+        sim::PutFile(CitizenLog(), existing);
+        Scan();
+        ASSERT_EQ(Count(kFollowing), 1u);
+    }
+    static void Append(const std::string& bytes) { sim::AppendToFile(CitizenLog(), bytes); }
+    static void Rules(const std::string& tsv) {
+        sim::PutFile(DataDir + L"\\crashes.tsv", tsv);
+        LoadCrashRules();
+    }
+    static std::size_t Starting(const std::wstring& prefix) {
+        std::size_t n = 0;
+        for (const auto& m : Messages())
+            n += m.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(LogWatcherTest, TheFirstScanOnlyStartsFollowingAndLaterLinesAreActedOn) {
+    Follow("[12:00] Disconnected by server: nada\r\n");
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    Append("[12:01] Disconnected by server: nada\r\n");
+    sim::AdvanceTick(2499);
+    LogWatcherTick();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);  // not yet 2.5 s
+    sim::AdvanceTick(1);
+    LogWatcherTick();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Count(std::wstring(L"Log: desconexao/rejeicao sem motivo confirmado.") + kSuspended), 1u);
+    EXPECT_EQ(sim::OpenFileHandles(), 0);
+}
+
+TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
+    struct File {
+        bool applicationData;
+        const wchar_t* name;
+        int age;  // seconds from now
+    };
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        std::wstring followed;
+    };
+    const Case cases[] = {
+        {"the name must say citizen, fivem or client",
+         {{false, L"CitizenFX.log", -20}, {false, L"notes.log", -5}},
+         L"CitizenFX.log"},
+        {"extensions are case-sensitive",
+         {{false, L"CitizenFX.log", -20}, {false, L"CitizenFX.LOG", -5}, {false, L"fivem.log.bak", -1}},
+         L"CitizenFX.log"},
+        {".txt counts", {{false, L"CitizenFX.log", -20}, {false, L"FiveM_client.txt", -5}}, L"FiveM_client.txt"},
+        {"the later folder file wins",
+         {{false, L"CitizenFX.log", -20}, {true, L"CitizenFX_2.log", -5}},
+         L"CitizenFX_2.log"},
+        {"or the earlier one when it is newer",
+         {{false, L"CitizenFX.log", -5}, {true, L"CitizenFX_2.log", -20}},
+         L"CitizenFX.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Reset();
+        sim::SetEnvironmentVariable(L"LOCALAPPDATA", LocalAppData());
+        std::wstring expected;
+        for (const File& f : c.files) {
+            const std::wstring path = LogsFolder(f.applicationData) + L"\\" + f.name;
+            sim::PutFile(path, "x");
+            sim::SetFileAge(path, f.age);
+            if (c.followed == f.name) expected = path;
+        }
+        EXPECT_EQ(FindNewestFiveMLog(), expected);
+    }
+    sim::SetEnvironmentVariable(L"LOCALAPPDATA", std::nullopt);
+    EXPECT_EQ(FindNewestFiveMLog(), L"");
+}
+
+TEST_F(LogWatcherTest, ANewerLogIsFollowedFromItsEnd) {
+    Follow();
+    const std::wstring newer = LogsFolder() + L"\\CitizenFX_novo.log";
+    sim::PutFile(newer, "disconnected by server\r\n");
+    sim::SetFileAge(newer, 60);
+    Scan();
+    EXPECT_EQ(Count(kFollowing), 2u);
+    EXPECT_EQ(monitorSession.watch.watchedLogPath, newer);
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, OnlyTheLast32768BytesOfABigAppendAreExamined) {
+    struct Case {
+        bool phraseAtTheEnd;
+        bool suspended;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SetUp();
+        Follow();
+        const std::string filler(100000 - 24, 'a');  // 100000 bytes appended in all
+        Append(c.phraseAtTheEnd ? filler + "\ndisconnected by server\n" : "disconnected by server\n" + filler + "\n");
+        Scan();
+        EXPECT_EQ(monitorSession.reconnectSuspended, c.suspended);
+        EXPECT_EQ(monitorSession.watch.logReadOffset, 100000u + 7);
+    }
+}
+
+TEST_F(LogWatcherTest, ATruncatedLogIsReadAgainFromItsStart) {
+    Follow("muitas linhas antigas\r\n");
+    sim::PutFile(CitizenLog(), "");
+    Scan();
+    EXPECT_EQ(monitorSession.watch.logReadOffset, 0u);
+    Append("disconnected:\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, AnUnexplainedDisconnectIsIgnoredWhileTheGameLoads) {
+    Follow();
+    monitorSession.connectRequestTick = os::TickCount32();
+    sim::AdvanceTick(6 * 60000 - 2501);
+    Append("disconnected:\n");
+    Scan();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    sim::AdvanceTick(60000);
+    Append("disconnected:\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, AConfirmedRestartRequestsARecoveryAndGivesTheRunsOneNotice) {
+    Follow();
+    Append("[x] Server restarting - Disconnected by server\r\n");
+    Scan();
+    EXPECT_EQ(Count(kRestartConfirmed), 1u);
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_EQ(monitorSession.recoveryRequestTick, os::TickCount32());
+    const std::size_t lines = Messages().size();
+    Append("[y] Server restarting - Disconnected by server\r\n");
+    Scan();
+    EXPECT_EQ(Messages().size(), lines);  // the request still waits: nothing new
+
+    monitorSession.recoveryRequested = false;  // taken by the recovery
+    Append("connection lost\r\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    ASSERT_TRUE(sim::WaitForHttpsPosts(2));  // the start notice and one more
+    std::size_t notices = 0;
+    for (const auto& post : sim::HttpsPosts())
+        notices += post.body.find("VRQ: indicio de desconexao encontrado no log local. Verificando o FiveM.") !=
+                   std::string::npos;
+    EXPECT_EQ(notices, 1u);
+}
+
+TEST_F(LogWatcherTest, NoRequestWithin120SecondsOfTheLastRecoveryOrDuringTheLoadWindow) {
+    Follow();
+    monitorSession.lastRecoveryTick = os::TickCount32();
+    sim::AdvanceTick(120000 - 2500);
+    Append("connection lost\n");
+    Scan();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    sim::AdvanceTick(1);
+    Append("connection lost\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+}
+
+TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
+    Follow();
+    monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
+    Append("Disconnected: You have been banned\n");
+    Scan();
+    EXPECT_FALSE(monitorSession.recoveryRequested || monitorSession.recoveryPending);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+}
+
+TEST_F(LogWatcherTest, ThePlatformRestrictionIsHandledAloneWithoutRuleReports) {
+    Rules("licenca1\tRegra\tdica\n");
+    Follow();
+    monitorSession.recoveryRequested = true;
+    Append("licenca1 platform license agreement\n");
+    Scan();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Restricao de licenca da plataforma.") + kSuspended);
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 0u);
+}
+
+TEST_F(LogWatcherTest, AtMostEightRuleReportsPerBlockLongestFirstThenTheRest) {
+    std::string tsv;
+    std::string line;
+    for (int i = 0; i < 10; ++i) {
+        const std::string pattern = "regra" + std::string(static_cast<std::size_t>(i), 'x') + "fim";
+        tsv += pattern + "\tRotulo " + std::to_string(i) + "\t" + (i == 9 ? "" : "dica") + "\n";
+        line += pattern + " ";
+    }
+    Rules(tsv);
+    Follow();
+    Append(line + "\n");
+    Scan();
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 8u);
+    EXPECT_EQ(Starting(L"Orientacao: "), 8u);
+    EXPECT_EQ(Messages()[2], L"Catalogo (indicio no log): Rotulo 9 | regraxxxxxxxxxfim");
+    EXPECT_EQ(Messages()[3], L"Orientacao: ");  // an empty guidance still gets its line
+    Append(line + "\n");
+    Scan();
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 10u);
+    EXPECT_EQ(Messages().back(), L"Orientacao: dica");
+    EXPECT_EQ(Messages()[Messages().size() - 2], L"Catalogo (indicio no log): Rotulo 0 | regrafim");
+}
+
+TEST_F(LogWatcherTest, ARuleIsSilentFor120SecondsAfterItsReport) {
+    Rules("silencio\tRotulo\tdica\n");
+    Follow();
+    Append("silencio\n");
+    Scan();
+    sim::AdvanceTick(60000 - 2500);
+    Append("silencio\n");
+    Scan();
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 1u);
+    sim::AdvanceTick(60000);
+    Append("silencio\n");
+    Scan();
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 2u);
+}
+
+TEST_F(LogWatcherTest, ALogThatCannotBeOpenedIsTriedAgainWithTheSameBytes) {
+    Follow();
+    Append("disconnected:\n");
+    sim::FailCall("OpenForSharedReading", 1);
+    Scan();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    Scan();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, NothingHappensWhileMonitoringIsOff) {
+    ToggleMonitoring();
+    sim::PutFile(CitizenLog(), "x\n");
+    Scan();
+    EXPECT_EQ(Count(kFollowing), 0u);
+}
+
+// Random appends (whole and half lines), newer files, truncations and pauses,
+// against a model of what must be examined: a rule token is reported exactly
+// when all of it lies in the block a scan reads.
+TEST_F(LogWatcherTest, RandomFollowingSeesExactlyWhatTheModelSays) {
+    std::mt19937 random(20261220);
+    for (int sequence = 0; sequence < 1000; ++sequence) {
+        SCOPED_TRACE(sequence);
+        sim::Reset();
+        DataDir = sim::TempFolder();
+        monitorSession = MonitorSession{};
+        monitorSession.monitoringActive = true;
+        sim::SetTick(kPlainStart + 200'000ull * static_cast<std::uint64_t>(sequence));  // past every silence
+        sim::SetEnvironmentVariable(L"LOCALAPPDATA", LocalAppData());
+        std::string tsv;
+        for (int t = 0; t < 25; ++t)
+            tsv += "tok" + std::to_string(1000 + t) + "#\tT\t\n";
+        Rules(tsv);
+
+        int nextToken = 0;
+        std::wstring path = CitizenLog();
+        std::string content = "inicio\n";
+        sim::PutFile(path, content);
+        sim::SetFileAge(path, 0);
+        std::size_t offset = 0;
+        bool following = false;
+        int fileAge = 0;
+        std::string pendingHalf;
+        std::vector<std::string> expected;
+        std::vector<std::string> seen;
+        auto model = [&] {
+            if (!following) {
+                following = true;
+                offset = content.size();
+                return;
+            }
+            if (content.size() < offset) offset = 0;
+            if (content.size() == offset) return;
+            const std::size_t start = content.size() - offset > 32768 ? content.size() - 32768 : offset;
+            const std::string block = content.substr(start);
+            std::vector<std::string> found;
+            for (int t = 0; t < nextToken; ++t) {
+                const std::string token = "tok" + std::to_string(1000 + t) + "#";
+                if (block.find(token) != std::string::npos) found.push_back(token);
+            }
+            // Every token is as long as the others: table order is report order.
+            for (std::size_t i = 0; i < found.size() && i < 8; ++i)
+                expected.push_back(found[i]);
+            offset = content.size();
+        };
+        // Writing moves a file's time; each file keeps the age that makes it newest in turn.
+        auto write = [&](const std::string& bytes) {
+            sim::AppendToFile(path, bytes);
+            sim::SetFileAge(path, fileAge);
+            content += bytes;
+        };
+        for (int step = 0; step < 25; ++step) {
+            switch (random() % 8) {
+                case 0:
+                case 1:
+                case 2: write("linha tok" + std::to_string(1000 + nextToken++) + "# fim\n"); break;
+                case 3: {
+                    const std::string line = "meia tok" + std::to_string(1000 + nextToken++) + "# linha\n";
+                    const std::size_t cut = 1 + random() % (line.size() - 1);
+                    write(pendingHalf + line.substr(0, cut));
+                    pendingHalf = line.substr(cut);
+                    break;
+                }
+                case 4:  // now and then more than one scan may read
+                    write(std::string(random() % 4 == 0 ? 30000 + random() % 10000 : 100 + random() % 2000, 'f') +
+                          "\n");
+                    break;
+                case 5: {  // FiveM begins a newer log
+                    path = LogsFolder() + L"\\CitizenFX_" + std::to_wstring(step) + L".log";
+                    content = "novo\n";
+                    sim::PutFile(path, content);
+                    sim::SetFileAge(path, fileAge += 10);
+                    following = false;
+                    pendingHalf.clear();
+                    break;
+                }
+                case 6: {
+                    content.clear();
+                    sim::PutFile(path, "");
+                    sim::SetFileAge(path, fileAge);
+                    pendingHalf.clear();
+                    break;
+                }
+                default: break;  // a pause
+            }
+            if (random() % 3 != 0) {
+                Scan();
+                model();
+            }
+        }
+        for (const auto& message : Messages()) {
+            const std::wstring prefix = L"Catalogo (indicio no log): T | ";
+            if (message.rfind(prefix, 0) == 0) seen.push_back(ToUtf8(message.substr(prefix.size())));
+        }
+        ASSERT_EQ(seen, expected);
+    }
+}
