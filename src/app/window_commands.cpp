@@ -4,6 +4,7 @@
 #include "app/config_store.h"
 #include "app/control_ids.h"
 #include "app/server_address.h"
+#include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitoring_toggle.h"
@@ -39,6 +40,7 @@ void RunCommand(int controlId, bool editLostFocus) {
         case AutoReconnectBox:
             if (!os::IsControlChecked(AutoReconnectBox)) CancelReconnectWaits();
             break;
+        case SelfTestButton: RunCatalogueSelfTest(); break;
         case CollapseButton: ToggleLogBox(); break;
         case ClearButton: ClearActivityLog(); break;
         default: break;

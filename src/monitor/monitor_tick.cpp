@@ -12,6 +12,7 @@
 #include "app/activity_log.h"
 #include "app/control_ids.h"
 #include "detect/log_watcher.h"
+#include "detect/window_diagnostics.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -108,6 +109,7 @@ void RunPresenceLogic() {
 void MonitorTick() {
     CheckGtaIdentified();
     LogWatcherTick();
+    DiagnoseFiveMWindows();
     if (ReconnectionAllowed()) RunReconnectionOperations();
     CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace os {
@@ -21,11 +22,20 @@ struct ClientSize {
     int height;
 };
 
+struct ChildControl {
+    std::wstring className;  // read into 80 characters
+    std::wstring text;       // read into 1024 characters
+};
+
 // Every top-level window, in the system's enumeration order.
 std::vector<TopWindow> TopLevelWindows();
 std::optional<ClientSize> WindowClientSize(WindowHandle window);
 // The null message with the given time-out, blocking the caller and returning
 // at once when the window's thread is already considered hung; true on an answer.
 bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs);
+// The window's title, read into 512 characters.
+std::wstring WindowTitle(WindowHandle window);
+// Every descendant window, in the system's enumeration order.
+std::vector<ChildControl> DescendantControls(WindowHandle window);
 
 }  // namespace os

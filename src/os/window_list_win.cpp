@@ -6,6 +6,17 @@
 namespace os {
 namespace {
 
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+    wchar_t className[80];
+    wchar_t text[1024];
+    const int classLength = GetClassNameW(child, className, 80);
+    const int textLength = GetWindowTextW(child, text, 1024);
+    reinterpret_cast<std::vector<ChildControl>*>(param)->push_back(
+        ChildControl{std::wstring(className, classLength > 0 ? classLength : 0),
+                     std::wstring(text, textLength > 0 ? textLength : 0)});
+    return TRUE;
+}
+
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
@@ -32,6 +43,18 @@ bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(reinterpret_cast<HWND>(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
                                &result) != 0;
+}
+
+std::wstring WindowTitle(WindowHandle window) {
+    wchar_t title[512];
+    const int length = GetWindowTextW(reinterpret_cast<HWND>(window), title, 512);
+    return std::wstring(title, length > 0 ? length : 0);
+}
+
+std::vector<ChildControl> DescendantControls(WindowHandle window) {
+    std::vector<ChildControl> children;
+    EnumChildWindows(reinterpret_cast<HWND>(window), CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
 }
 
 }  // namespace os

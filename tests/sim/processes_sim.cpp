@@ -44,9 +44,25 @@ void SetWindowAnswers(os::WindowHandle window, bool answers) {
 
 int WindowQuestions() { return State().windowQuestions; }
 
+namespace {
+
+detail::Machine::Window* FindWindow(os::WindowHandle window) {
+    for (auto& w : State().windows)
+        if (w.window.handle == window) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
+void SetWindowTitle(os::WindowHandle window, const std::wstring& title) { FindWindow(window)->title = title; }
+
+void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text) {
+    FindWindow(window)->children.push_back({className, text});
+}
+
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
     const os::WindowHandle handle = State().nextWindow++;
-    State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}});
+    State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}, L"", {}});
     return handle;
 }
 
@@ -115,6 +131,18 @@ void CloseProcess(ProcessHandle) { --State().openProcessHandles; }
 bool WindowAnswers(WindowHandle window, std::uint32_t) {
     ++State().windowQuestions;
     return State().silentWindows.count(window) == 0;
+}
+
+std::wstring WindowTitle(WindowHandle window) {
+    for (const auto& w : State().windows)
+        if (w.window.handle == window) return w.title;
+    return std::wstring();
+}
+
+std::vector<ChildControl> DescendantControls(WindowHandle window) {
+    for (const auto& w : State().windows)
+        if (w.window.handle == window) return w.children;
+    return {};
 }
 
 std::vector<TopWindow> TopLevelWindows() {

@@ -91,6 +91,8 @@ int OpenProcessHandles();
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
                            bool iconic = false);
 void RemoveWindow(os::WindowHandle window);
+void SetWindowTitle(os::WindowHandle window, const std::wstring& title);
+void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text);
 // Whether the window answers the null message (default: it does).
 void SetWindowAnswers(os::WindowHandle window, bool answers);
 // How many times a window was asked to answer.

@@ -49,6 +49,8 @@ struct Machine {
     struct Window {
         os::TopWindow window;
         os::ClientSize size;
+        std::wstring title;
+        std::vector<os::ChildControl> children;
     };
     std::vector<Window> windows;
     std::set<std::uintptr_t> silentWindows;

@@ -1,0 +1,104 @@
+#include "detect/window_diagnostics.h"
+
+#include "app/activity_log.h"
+#include "app/text.h"
+#include "detect/crash_rules.h"
+#include "detect/reason_catalogue.h"
+#include "monitor/hang_load_watch.h"
+#include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
+#include "monitor/suspension.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/processes.h"
+
+namespace {
+
+constexpr std::size_t kChildTextLimit = 8192;
+constexpr std::uint32_t kLoadWindowMs = 360000;
+constexpr std::uint32_t kRecoverySpacingMs = 120000;
+constexpr std::uint32_t kFailureNoticeSpacingMs = 120000;
+
+bool OwnedByFiveM(const os::TopWindow& window) {
+    if (window.ownerProcessId == 0 || window.ownerProcessId == os::CurrentProcessId()) return false;
+    const auto path = os::ProcessImagePath(window.ownerProcessId);
+    if (!path) return false;
+    const std::size_t separator = path->find_last_of(L"\\/");
+    return IsFiveMImageName(separator == std::wstring::npos ? *path : path->substr(separator + 1));
+}
+
+// Records what one window shows; true when the pass must stop (a punishment).
+bool Inspect(os::WindowHandle window, WindowDiagnosis& d) {
+    const std::wstring text = WindowText(window);
+    const std::wstring crashLabel = ClassifyCrash(text);
+    const std::wstring lower = FoldAsciiLower(text);
+    if (HasPlatformRestriction(lower)) {
+        d.punishment = d.platformLicence = true;
+        return true;
+    }
+    switch (ClassifyReason(std::wstring_view(lower))) {
+        case ReasonClass::Punishment: d.punishment = true; return true;
+        case ReasonClass::UnexplainedDisconnect: d.disconnectWithoutReason = true; break;
+        case ReasonClass::RestartConfirmed: d.serverRestart = true; break;
+        case ReasonClass::RestartNotice: break;
+        case ReasonClass::ConnectionError:
+        case ReasonClass::None:
+            if (!crashLabel.empty()) {
+                d.failure = true;
+                d.failureLabel = crashLabel;
+            }
+            break;
+    }
+    return false;
+}
+
+void ReportFailure(const std::wstring& label, std::uint32_t now) {
+    MonitorSession& s = monitorSession;
+    if (s.lastFailureNoticeTick != 0 && now - s.lastFailureNoticeTick < kFailureNoticeSpacingMs) return;
+    s.lastFailureNoticeTick = now;
+    LogActivity(L"Diagnostico de janela: " + label + L". Confira manualmente.");
+    for (const CrashRule& rule : crashRules) {
+        if (rule.label != label) continue;
+        LogActivity(L"Orientacao: " + rule.guidance);
+        break;
+    }
+    NotifyDiscord(L"VRQ: possivel falha detectada. Confira manualmente.");
+}
+
+}  // namespace
+
+std::wstring WindowText(os::WindowHandle window) {
+    std::wstring text = os::WindowTitle(window);
+    for (const os::ChildControl& child : os::DescendantControls(window)) {
+        if (text.size() >= kChildTextLimit) break;
+        if ((child.className == L"Static" || child.className == L"Button") && !child.text.empty())
+            text += L" " + child.text;
+    }
+    return text;
+}
+
+void DiagnoseFiveMWindows() {
+    MonitorSession& s = monitorSession;
+    if (!s.monitoringActive) return;
+    const std::uint32_t now = os::TickCount32();
+    WindowDiagnosis d;
+    for (const os::TopWindow& window : os::TopLevelWindows()) {
+        if (!window.visible || !OwnedByFiveM(window)) continue;  // a minimised window is read too
+        if (Inspect(window.handle, d)) break;
+    }
+    if (d.punishment) {
+        SuspendForPunishment(d.platformLicence);
+    } else if (d.serverRestart) {
+        const bool loading = s.connectRequestTick != 0 && now - s.connectRequestTick < kLoadWindowMs;
+        const bool recentRecovery = s.lastRecoveryTick != 0 && now - s.lastRecoveryTick <= kRecoverySpacingMs;
+        if (!loading && !s.recoveryPending && !s.recoveryRequested && !recentRecovery) {
+            s.recoveryRequested = true;
+            s.recoveryRequestTick = now;
+            LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
+        }
+    } else if (d.disconnectWithoutReason) {
+        if (!IsWithinLoadWindow()) SuspendReconnect(L"Janela: desconexao sem motivo confirmado.");
+    } else if (d.failure) {
+        ReportFailure(d.failureLabel, now);
+    }
+}

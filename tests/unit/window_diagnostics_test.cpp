@@ -1,0 +1,172 @@
+#include "detect/window_diagnostics.h"
+
+#include "detect/catalogue_self_test.h"
+#include "detect/crash_rules.h"
+#include "engine_fixture.h"
+#include "monitor/monitor_session.h"
+#include "os/clock.h"
+
+namespace {
+
+constexpr const wchar_t* kRestartSeen = L"RR confirmado na janela; aguardando recuperacao autorizada.";
+
+}  // namespace
+
+class WindowDiagnosticsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game_ = Game();
+        Launcher();
+        StartMonitoring(false);
+    }
+    // A visible window of the game with these child texts (class, text).
+    os::WindowHandle GameWindow(std::vector<std::pair<std::wstring, std::wstring>> children,
+                                const std::wstring& title = L"FiveM") {
+        const os::WindowHandle window = sim::AddWindow(game_, 1280, 720);
+        sim::SetWindowTitle(window, title);
+        for (const auto& [className, text] : children)
+            sim::AddChildControl(window, className, text);
+        return window;
+    }
+    std::uint32_t game_ = 0;
+};
+
+TEST_F(WindowDiagnosticsTest, APunishmentWinsAndEndsThePass) {
+    GameWindow({{L"Static", L"Disconnected by server: server restarting"}});
+    GameWindow({{L"Static", L"You have been banned"}});
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+    EXPECT_EQ(Count(kRestartSeen), 0u);
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+}
+
+TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::wstring, std::wstring>> children;
+        std::wstring title;
+        bool ownedByGame;
+        bool visible;
+        bool iconic;
+        std::wstring lastLine;  // empty: nothing logged
+    };
+    const std::wstring licence = std::wstring(L"Restricao de licenca da plataforma.") + kSuspended;
+    const std::wstring banned = std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended;
+    const std::wstring disconnect = std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended;
+    const Case cases[] = {
+        {"licence", {{L"Button", L"Platform License Agreement"}}, L"FiveM", true, true, false, licence},
+        {"title alone", {}, L"You were kicked", true, true, false, banned},
+        {"minimised windows are read", {{L"Static", L"voce foi expulso"}}, L"x", true, true, true, banned},
+        {"hidden windows are not", {{L"Static", L"voce foi expulso"}}, L"x", true, false, false, L""},
+        {"other programs are not", {{L"Static", L"voce foi expulso"}}, L"x", false, true, false, L""},
+        {"edit boxes count for nothing", {{L"Edit", L"You have been banned"}}, L"x", true, true, false, L""},
+        {"class names are case-sensitive", {{L"STATIC", L"You have been banned"}}, L"x", true, true, false, L""},
+        {"a disconnection without reason",
+         {{L"Static", L"Disconnected: sem motivo"}},
+         L"x",
+         true,
+         true,
+         false,
+         disconnect},
+        {"a restart notice alone", {{L"Static", L"Server restarting soon"}}, L"x", true, true, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::uint32_t owner =
+            c.ownedByGame ? game_ : sim::AddProcess(L"notepad.exe", L"C:\\Windows\\notepad.exe");
+        const os::WindowHandle window = sim::AddWindow(owner, 800, 600, c.visible, c.iconic);
+        sim::SetWindowTitle(window, c.title);
+        for (const auto& [className, text] : c.children)
+            sim::AddChildControl(window, className, text);
+        const std::size_t before = Messages().size();
+        DiagnoseFiveMWindows();
+        EXPECT_EQ(Messages().size() > before ? Messages().back() : L"", c.lastLine);
+    }
+}
+
+TEST_F(WindowDiagnosticsTest, ARestartScreenRaisesOneRequestOnceTheLoadWindowIsOver) {
+    GameWindow({{L"Static", L"Disconnected by server"}, {L"Static", L"Server restarting"}});
+    monitorSession.connectRequestTick = os::TickCount32();
+    sim::AdvanceTick(5 * 60000);
+    DiagnoseFiveMWindows();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    sim::AdvanceTick(60000);
+    for (int tick = 0; tick < 20; ++tick) {
+        DiagnoseFiveMWindows();
+        sim::AdvanceTick(250);
+    }
+    EXPECT_EQ(Count(kRestartSeen), 1u);
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_EQ(monitorSession.recoveryRequestTick, os::TickCount32() - 20 * 250);
+
+    monitorSession.recoveryRequested = false;  // taken by a recovery just now
+    monitorSession.lastRecoveryTick = os::TickCount32();
+    DiagnoseFiveMWindows();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    sim::AdvanceTick(120001);
+    DiagnoseFiveMWindows();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+}
+
+TEST_F(WindowDiagnosticsTest, ACrashDialogIsReportedWithGuidanceAtMostEvery120Seconds) {
+    sim::PutFile(DataDir + L"\\crashes.tsv",
+                 "nao usado\tcrash em biblioteca do windows\tcaixa diferente\n"
+                 "outra coisa\tCrash em biblioteca do Windows\tReinstale o Visual C++.\n");
+    LoadCrashRules();
+    GameWindow({{L"Static", L"The instruction at ntdll.dll referenced memory"}}, L"FiveM Error");
+    sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+    DiagnoseFiveMWindows();
+    const std::vector<std::wstring> report = {
+        L"Diagnostico de janela: Crash em biblioteca do Windows. Confira manualmente.",
+        L"Orientacao: Reinstale o Visual C++.",
+    };
+    const auto messages = Messages();
+    EXPECT_EQ(std::vector<std::wstring>(messages.end() - 2, messages.end()), report);
+    sim::AdvanceTick(119999);
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Count(report[0]), 1u);
+    sim::AdvanceTick(1);
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Count(report[0]), 2u);
+    ASSERT_TRUE(sim::WaitForHttpsPosts(2));
+    for (const auto& post : sim::HttpsPosts())
+        EXPECT_NE(post.body.find("VRQ: possivel falha detectada. Confira manualmente."), std::string::npos);
+}
+
+TEST_F(WindowDiagnosticsTest, ChildTextsStopOnceTheTextReaches8192Characters) {
+    const os::WindowHandle window = GameWindow({{L"Static", std::wstring(8000, L'a')},
+                                                {L"Static", std::wstring(300, L'b')},
+                                                {L"Button", L"You have been banned"}},
+                                               L"FiveM");
+    const std::wstring text = WindowText(window);
+    EXPECT_EQ(text.size(), 5 + 1 + 8000 + 1 + 300u);  // the second child still fits, the third does not
+    DiagnoseFiveMWindows();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+}
+
+class CatalogueSelfTest : public EngineTest {};
+
+TEST_F(CatalogueSelfTest, ReportsTheRulesOnTheFixedSamples) {
+    struct Case {
+        std::string tsv;
+        const wchar_t* summary;
+    };
+    const Case cases[] = {
+        {"fatal error\tFatal\t\n0xc0000005\tAcesso\t\naccess violation\tViolacao\t\n",
+         L"TESTE: 3/3 regras; teste multiplo: 2; negativo: OK"},
+        {"sample\tAmostra\t\n", L"TESTE: 1/1 regras; teste multiplo: 0; negativo: FALHOU"},
+        {"", L"TESTE: 0/0 regras; teste multiplo: 0; negativo: OK"},
+    };
+    for (const Case& c : cases) {
+        sim::PutFile(DataDir + L"\\crashes.tsv", c.tsv);
+        monitorSession.monitoringActive = true;
+        RunCatalogueSelfTest();
+        const auto messages = Messages();
+        EXPECT_EQ(messages[messages.size() - 2], c.summary);
+        EXPECT_EQ(messages.back(), L"Teste textual simulado; nenhum processo foi fechado.");
+        EXPECT_TRUE(monitorSession.monitoringActive);
+        EXPECT_TRUE(sim::Terminations().empty());
+    }
+}
