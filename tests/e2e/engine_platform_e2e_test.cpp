@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data_dir.h"
+#include "detect/window_diagnostics.h"
 #include "driver_win.h"
 #include "fake_fivem_harness_win.h"
 #include "monitor/monitor_session.h"
@@ -81,6 +82,20 @@ TEST_F(EnginePlatform, TheGameWindowIsFoundAndAHungOneDoesNotAnswer) {
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"hang 4"));
     EXPECT_TRUE(WaitUntil([&] { return !os::WindowAnswers(reinterpret_cast<os::WindowHandle>(window), 150); }));
     EXPECT_TRUE(WaitUntil([&] { return os::WindowAnswers(reinterpret_cast<os::WindowHandle>(window), 150); }));
+}
+
+TEST_F(EnginePlatform, AWindowsTextIsItsTitleAndItsStaticAndButtonChildren) {
+    ASSERT_TRUE(game_.Start(FakeGame::kLauncherExe).Valid());
+    const auto start = game_.WaitForLauncher();
+    ASSERT_TRUE(start);
+    for (const wchar_t* command : {L"window 800 600 FiveM - Erro", L"static Voce foi desconectado",
+                                   L"button Tentar novamente", L"static Server restarting"})
+        ASSERT_TRUE(game_.Send(FakeRole::Launcher, command));
+    HWND window = WaitForFakeWindow(start->processId);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(WaitForChild(window, L"Static", L"Server restarting"), nullptr);
+    EXPECT_EQ(WindowText(reinterpret_cast<os::WindowHandle>(window)),
+              L"FiveM - Erro Voce foi desconectado Tentar novamente Server restarting");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // three times in a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/control_ids.h"
 #include "driver_win.h"
 #include "fake_fivem_harness_win.h"
@@ -110,6 +113,72 @@ TEST_F(Monitoring, TheFourthClosureInARunMeetsTheLimit) {
     EXPECT_EQ(vrq_.Close(), 0);
     EXPECT_EQ(game_.Started().size(), 3u);
     EXPECT_EQ(CountLogMessage(Log(), kLimit), 1u);
+}
+
+// The game's log and the watcher's LOCALAPPDATA: a folder of the test's own,
+// given to the stand-ins and to vrq.exe through the environment they inherit.
+class Detection : public Monitoring {
+protected:
+    TempFolder localAppData_;
+    ScopedEnvironment local_{L"LOCALAPPDATA", localAppData_.Path()};
+
+    // FiveM open and connected, its log being followed by a monitoring run.
+    void ConnectedAndWatched() {
+        ASSERT_TRUE(game_.Start(FakeGame::kLauncherExe).Valid());
+        ASSERT_TRUE(game_.WaitForLauncher());
+        ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"start-game"));
+        ASSERT_TRUE(game_.WaitForGame());
+        ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [c-scripting-core] Connected to the server"));
+        ASSERT_TRUE(WaitUntil([&] { return !ReadShared(CitizenFxLogPath(localAppData_.Path())).empty(); }));
+        StartMonitoring(false, false);
+        ASSERT_TRUE(WaitForLogMessage(
+            Log(), "Monitor de logs: observando arquivo local (somente novas linhas). Nenhum log e enviado ao Discord.",
+            10000));
+    }
+};
+
+TEST_F(Detection, ARestartInTheLogBecomesAControlledRestartAndAReconnection) {
+    ConnectedAndWatched();
+    ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [net] Server restarting - Disconnected by server: RR"));
+    ASSERT_TRUE(WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", 10000));
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", 15000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", 5000));
+    EXPECT_TRUE(
+        WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe", 5000));
+    EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
+    ExpectLaunchedOnTheServer(1);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
+}
+
+TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
+    ConnectedAndWatched();
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"static You have been banned from this server"));
+    ASSERT_TRUE(WaitForLogMessage(Log(),
+                                  "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
+                                  "reconexao suspensa ate revisao manual.",
+                                  10000));
+    game_.Send(FakeRole::Game, L"exit 0");
+    game_.Send(FakeRole::Launcher, L"exit 0");
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", 15000));
+    EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
+    const std::string rules =
+        "fatal error\tFalha fatal\t\r\n0xc0000005\tAcesso invalido\t\r\n"
+        "access violation\tViolacao de acesso\tReinstale\r\n";
+    std::ofstream(std::filesystem::path(data_.File(L"crashes.tsv")), std::ios::binary) << rules;
+    ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
+    EXPECT_EQ(CountLogMessage(Log(), "Catalogo: 3 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv."), 1u);
+    vrq_.Click(SelfTestButton);
+    EXPECT_TRUE(WaitForLogMessage(Log(), "TESTE: 3/3 regras; teste multiplo: 2; negativo: OK", 5000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), "Teste textual simulado; nenhum processo foi fechado.", 5000));
+    EXPECT_EQ(vrq_.Close(), 0);
 }
 
 }  // namespace
