@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/data_dir.h"
 #include "app/text.h"
-#include "os/environment.h"
-#include "os/files.h"
-#include "os/shell.h"
 
 std::vector<CrashRule> crashRules;
 
@@ -26,11 +22,11 @@ bool HasPattern(const std::wstring& pattern) {
     return std::any_of(crashRules.begin(), crashRules.end(), [&](const CrashRule& r) { return r.pattern == pattern; });
 }
 
-void AddRulesFrom(const std::wstring& path) {
-    const auto bytes = os::ReadFileBytes(path);
-    if (!bytes) return;
-    const std::vector<std::string> lines = SplitFileLines(*bytes);
-    const bool lastLineUnended = !bytes->empty() && bytes->back() != '\n';
+}  // namespace
+
+void AddCrashRules(std::string_view fileBytes) {
+    const std::vector<std::string> lines = SplitFileLines(fileBytes);
+    const bool lastLineUnended = !fileBytes.empty() && fileBytes.back() != '\n';
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         // A last line without LF keeps its final CR through the split: drop it here.
@@ -46,18 +42,6 @@ void AddRulesFrom(const std::wstring& path) {
         crashRules.push_back(CrashRule{pattern, FromLatin1(line.substr(first + 1, second - first - 1)),
                                        FromLatin1(line.substr(second + 1))});
     }
-}
-
-}  // namespace
-
-void LoadCrashRules() {
-    crashRules.clear();
-    const std::wstring own = DataDir + L"\\crashes.tsv";
-    const std::wstring beside = JoinPath(ParentFolder(os::ExecutablePath()), L"crashes.tsv");
-    // The player's copy is never overwritten; a copy that fails is no error.
-    if (!os::PathExists(own) && os::PathExists(beside)) os::CopyFileIfMissing(beside, own);
-    AddRulesFrom(own);
-    AddRulesFrom(beside);
 }
 
 std::vector<const CrashRule*> MatchCrashRules(const std::wstring& text) {

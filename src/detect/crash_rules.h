@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CrashRule {
@@ -17,6 +18,8 @@ extern std::vector<CrashRule> crashRules;
 // DataDir\crashes.tsv first (copied from beside the executable when missing),
 // then the file beside the executable; the first row of a pattern wins.
 void LoadCrashRules();
+// Appends the rule lines of one crashes.tsv (its bytes as read) to crashRules.
+void AddCrashRules(std::string_view fileBytes);
 // Every row whose pattern occurs in the text, longest pattern first.
 std::vector<const CrashRule*> MatchCrashRules(const std::wstring& text);
 // The crash family of the text; empty when none applies.

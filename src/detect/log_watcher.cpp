@@ -8,10 +8,11 @@
 #include "app/data_dir.h"
 #include "app/text.h"
 #include "detect/crash_rules.h"
-#include "detect/reason_catalogue.h"
+#include "detect/log_verdict.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/suspension.h"
+#include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/environment.h"
@@ -88,30 +89,29 @@ void RequestLogRecovery(std::uint32_t now) {
 
 void ActOnBlock(const std::string& block, std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    const std::string lower = FoldAsciiLower(block);
-    if (HasPlatformRestriction(lower)) {
+    const LogBlockVerdict verdict = JudgeLogBlock(FoldAsciiLower(block));
+    if (verdict.action == LogBlockAction::SuspendForPlatformLicence) {
         s.recoveryRequested = false;
         SuspendForPunishment(true);
         return;
     }
     ReportCrashRules(block, now);
-    switch (ClassifyLogText(lower)) {
-        case ReasonClass::None:
-        case ReasonClass::RestartNotice: break;
-        case ReasonClass::UnexplainedDisconnect:
-            if (!IsWithinLoadWindow()) SuspendReconnect(L"Log: desconexao/rejeicao sem motivo confirmado.");
+    switch (verdict.action) {
+        case LogBlockAction::Nothing:
+        case LogBlockAction::SuspendForPlatformLicence: break;
+        case LogBlockAction::SuspendUnlessLoading:
+            if (!IsWithinLoadWindow()) SuspendReconnect(kLogDisconnectReason);
             break;
-        case ReasonClass::Punishment:
+        case LogBlockAction::SuspendForPunishment:
             s.recoveryRequested = false;
             s.recoveryPending = false;
             SuspendForPunishment(false);
             break;
-        case ReasonClass::RestartConfirmed:
-            if (!s.recoveryRequested)
+        case LogBlockAction::RequestRecovery:
+            if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
             RequestLogRecovery(now);
             break;
-        case ReasonClass::ConnectionError: RequestLogRecovery(now); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/suspension.h"
+#include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/processes.h"
@@ -97,7 +98,7 @@ void DiagnoseFiveMWindows() {
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }
     } else if (d.disconnectWithoutReason) {
-        if (!IsWithinLoadWindow()) SuspendReconnect(L"Janela: desconexao sem motivo confirmado.");
+        if (!IsWithinLoadWindow()) SuspendReconnect(kWindowDisconnectReason);
     } else if (d.failure) {
         ReportFailure(d.failureLabel, now);
     }

@@ -20,6 +20,7 @@
 #include "monitor/recovery.h"
 #include "monitor/restart_schedule.h"
 #include "monitor/suspension.h"
+#include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/controls.h"
@@ -68,7 +69,7 @@ void CheckLauncherWithoutGta() {
     s.launcherWithoutGtaReported = true;
     LogActivity(
         L"Launcher sem processo GTA: causa desconhecida. Recuperacao suspensa para respeitar regras da cidade.");
-    SuspendReconnect(L"Launcher sem sessao confirmada.");
+    SuspendReconnect(kLauncherWithoutGtaReason);
 }
 
 void RunPresenceLogic() {

@@ -8,6 +8,7 @@
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/suspension.h"
+#include "monitor/suspension_reasons.h"
 #include "os/clock.h"
 #include "os/controls.h"
 #include "os/network.h"
@@ -43,7 +44,7 @@ void StartReconnectAttempt() {
     if (s.requestGuardActive && Since(s.lastRequestTick) < kRequestGuardMs) return;
     if (s.attemptCount >= kAttemptLimit) {
         LogActivity(L"Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente.");
-        SuspendReconnect(L"Limite de tentativas atingido.");
+        SuspendReconnect(kAttemptLimitReason);
         return;
     }
     if (!IsValidServerAddress(ReadServerAddress())) {

@@ -2,6 +2,7 @@
 
 #include "app/activity_log.h"
 #include "monitor/monitor_session.h"
+#include "monitor/suspension_reasons.h"
 
 void SuspendReconnect(const std::wstring& reason) {
     if (monitorSession.reconnectSuspended) return;
@@ -14,6 +15,5 @@ void SuspendReconnect(const std::wstring& reason) {
 }
 
 void SuspendForPunishment(bool platformLicence) {
-    SuspendReconnect(platformLicence ? L"Restricao de licenca da plataforma."
-                                     : L"Indicio explicito de punicao administrativa.");
+    SuspendReconnect(platformLicence ? kPlatformLicenceReason : kPunishmentReason);
 }

@@ -1,0 +1,100 @@
+// vrq-scan: reads a FiveM log (or standard input) the way VRQ's log watcher
+// reads it - raw bytes, A to Z folded, blocks of 32 KiB - and prints what the
+// catalogue and the crash rules make of every line and of every block.
+//
+//   vrq-scan [--rules crashes.tsv] [FILE|-]
+//
+// Exit code 0; 2 with a one-line error when an input cannot be read.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/text.h"
+#include "detect/crash_rules.h"
+#include "detect/log_verdict.h"
+#include "detect/reason_catalogue.h"
+#include "monitor/suspension_reasons.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 32768;
+
+const char* ReasonName(ReasonClass reason) {
+    switch (reason) {
+        case ReasonClass::None: return "None";
+        case ReasonClass::RestartNotice: return "RestartNotice";
+        case ReasonClass::RestartConfirmed: return "RestartConfirmed";
+        case ReasonClass::ConnectionError: return "ConnectionError";
+        case ReasonClass::Punishment: return "Punishment";
+        case ReasonClass::UnexplainedDisconnect: return "UnexplainedDisconnect";
+    }
+    return "?";
+}
+
+std::string Describe(LogBlockAction action) {
+    switch (action) {
+        case LogBlockAction::Nothing: return "nada";
+        case LogBlockAction::SuspendForPlatformLicence: return "suspender: " + ToLatin1(kPlatformLicenceReason);
+        case LogBlockAction::SuspendForPunishment: return "suspender: " + ToLatin1(kPunishmentReason);
+        case LogBlockAction::SuspendUnlessLoading:
+            return "suspender: " + ToLatin1(kLogDisconnectReason) + " (nada nos 6 minutos apos um pedido de conexao)";
+        case LogBlockAction::RequestRecovery:
+            return "pedir recuperacao controlada (se a reconexao automatica permitir)";
+    }
+    return "?";
+}
+
+std::optional<std::string> ReadInput(const std::string& name) {
+    if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Texts go out as the log file holds them: one byte per character up to 255.
+void PrintLine(const std::string& bytes, std::size_t number) {
+    const std::wstring wide = FromLatin1(bytes);
+    std::string rules;
+    for (const CrashRule* rule : MatchCrashRules(wide))
+        rules += (rules.empty() ? "" : ", ") + ToLatin1(rule->pattern);
+    std::cout << "linha " << number << ": " << ReasonName(ClassifyReason(std::string_view(FoldAsciiLower(bytes))))
+              << " | familia: " << ToLatin1(ClassifyCrash(wide)) << " | regras: " << rules << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input = "-";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rules" && i + 1 < argc) {
+            const auto rules = ReadInput(argv[++i]);
+            if (!rules) {
+                std::cerr << "vrq-scan: nao foi possivel ler as regras " << argv[i] << "\n";
+                return 2;
+            }
+            AddCrashRules(*rules);
+        } else {
+            input = arg;
+        }
+    }
+    const auto bytes = ReadInput(input);
+    if (!bytes) {
+        std::cerr << "vrq-scan: nao foi possivel ler " << input << "\n";
+        return 2;
+    }
+    std::cout << "regras: " << crashRules.size() << "\n";
+    std::size_t lineNumber = 0;
+    for (const std::string& line : SplitFileLines(*bytes))
+        PrintLine(line, ++lineNumber);
+    for (std::size_t start = 0, block = 1; start < bytes->size(); start += kBlockSize, ++block) {
+        const std::string_view piece = std::string_view(*bytes).substr(start, kBlockSize);
+        const LogBlockVerdict verdict = JudgeLogBlock(FoldAsciiLower(piece));
+        std::cout << "bloco " << block << " (bytes " << start << "-" << start + piece.size() - 1
+                  << "): " << ReasonName(verdict.reason) << " -> " << Describe(verdict.action) << "\n";
+    }
+    return 0;
+}
