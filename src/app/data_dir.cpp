@@ -33,6 +33,13 @@ std::wstring ParentFolder(const std::wstring& path) {
     return path.substr(0, end);
 }
 
+std::wstring FileNamePart(const std::wstring& path) {
+    std::size_t begin = path.size();
+    while (begin > 0 && !IsSeparator(path[begin - 1]))
+        --begin;
+    return path.substr(begin);
+}
+
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     std::size_t end = folder.size();
     while (end > 0 && IsSeparator(folder[end - 1]))

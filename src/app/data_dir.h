@@ -16,5 +16,7 @@ void InitialiseDataDir();
 
 // The path without its last component and the separators before it.
 std::wstring ParentFolder(const std::wstring& path);
+// The last component of a path (after the last "\\" or "/").
+std::wstring FileNamePart(const std::wstring& path);
 // Folder and name with exactly one separator between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);

@@ -11,6 +11,7 @@
 #include "detect/log_verdict.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
+#include "monitor/recovery.h"
 #include "monitor/suspension.h"
 #include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
@@ -24,7 +25,6 @@ constexpr std::uint32_t kScanIntervalMs = 2500;
 constexpr std::uint64_t kLargestBlock = 32768;
 constexpr std::uint32_t kRuleSilenceMs = 120000;
 constexpr int kRuleReportsPerBlock = 8;
-constexpr std::uint32_t kRecoverySpacingMs = 120000;
 
 // Every crash-rule pattern ever reported, with the tick of its last report;
 // it outlives monitoring runs.
@@ -76,8 +76,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 // run's one notice.
 void RequestLogRecovery(std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    const bool recentRecovery = s.lastRecoveryTick != 0 && now - s.lastRecoveryTick <= kRecoverySpacingMs;
-    if (!IsWithinLoadWindow() && !s.recoveryRequested && !recentRecovery) {
+    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
         s.recoveryRequested = true;
         s.recoveryRequestTick = now;
     }

@@ -1,12 +1,14 @@
 #include "detect/window_diagnostics.h"
 
 #include "app/activity_log.h"
+#include "app/data_dir.h"
 #include "app/text.h"
 #include "detect/crash_rules.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/recovery.h"
 #include "monitor/suspension.h"
 #include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
@@ -16,16 +18,13 @@
 namespace {
 
 constexpr std::size_t kChildTextLimit = 8192;
-constexpr std::uint32_t kLoadWindowMs = 360000;
-constexpr std::uint32_t kRecoverySpacingMs = 120000;
 constexpr std::uint32_t kFailureNoticeSpacingMs = 120000;
 
 bool OwnedByFiveM(const os::TopWindow& window) {
     if (window.ownerProcessId == 0 || window.ownerProcessId == os::CurrentProcessId()) return false;
     const auto path = os::ProcessImagePath(window.ownerProcessId);
     if (!path) return false;
-    const std::size_t separator = path->find_last_of(L"\\/");
-    return IsFiveMImageName(separator == std::wstring::npos ? *path : path->substr(separator + 1));
+    return IsFiveMImageName(FileNamePart(*path));
 }
 
 // Records what one window shows; true when the pass must stop (a punishment).
@@ -90,9 +89,7 @@ void DiagnoseFiveMWindows() {
     if (d.punishment) {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
-        const bool loading = s.connectRequestTick != 0 && now - s.connectRequestTick < kLoadWindowMs;
-        const bool recentRecovery = s.lastRecoveryTick != 0 && now - s.lastRecoveryTick <= kRecoverySpacingMs;
-        if (!loading && !s.recoveryPending && !s.recoveryRequested && !recentRecovery) {
+        if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
             s.recoveryRequested = true;
             s.recoveryRequestTick = now;
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");

@@ -20,11 +20,6 @@ std::optional<std::wstring> BaseFolder(const wchar_t* variable) {
 
 bool Accepted(std::intptr_t result) { return result > 32; }
 
-std::wstring FileName(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
-
 }  // namespace
 
 std::wstring FindSteamExecutable() {
@@ -75,7 +70,7 @@ bool LaunchDependency(const std::wstring& exeName, const std::wstring& protocolU
         if (!base) continue;
         const std::wstring candidate = JoinPath(*base, relativePath);
         if (!os::PathExists(candidate)) continue;
-        const bool discordUpdater = exeName == L"discord.exe" && FileName(candidate) == L"Update.exe";
+        const bool discordUpdater = exeName == L"discord.exe" && FileNamePart(candidate) == L"Update.exe";
         if (Accepted(os::ShellOpen(candidate, discordUpdater ? L"--processStart Discord.exe" : L""))) {
             LogActivity(exeName + L": abertura solicitada pelo executavel encontrado.");
             return true;

@@ -1,5 +1,6 @@
 #include "monitor/process_inspection.h"
 
+#include "app/data_dir.h"
 #include "monitor/monitor_session.h"
 #include "os/char_class.h"
 #include "os/processes.h"
@@ -14,11 +15,6 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
 
 bool IsFamilyName(const std::wstring& lower) {
     return lower == L"fivem.exe" || (lower.size() > 10 && lower.rfind(L"fivem_", 0) == 0 && EndsWith(lower, L".exe"));
-}
-
-std::wstring FileNamePart(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace

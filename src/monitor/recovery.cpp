@@ -1,6 +1,7 @@
 #include "monitor/recovery.h"
 
 #include "app/activity_log.h"
+#include "app/data_dir.h"
 #include "app/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -15,13 +16,14 @@ constexpr std::uint32_t kSettleMs = 5000;
 constexpr std::uint32_t kWindowMs = 1800000;
 constexpr std::int32_t kRecoveryLimit = 3;
 constexpr std::uint32_t kRetrySpacingMs = 5000;
-
-std::wstring FileNamePart(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
+constexpr std::uint32_t kRequestSpacingMs = 120000;
 
 }  // namespace
+
+bool RecoveryRecentlyScheduled(std::uint32_t now) {
+    const std::uint32_t last = monitorSession.lastRecoveryTick;
+    return last != 0 && now - last <= kRequestSpacingMs;
+}
 
 void ProcessRecoveryRequest() {
     MonitorSession& s = monitorSession;

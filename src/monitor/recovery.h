@@ -3,6 +3,10 @@
 // brings the player back; at most 3 in a fixed 30-minute window.
 #pragma once
 
+#include <cstdint>
+
+// A recovery was scheduled less than 120 s ago: detectors do not ask again yet.
+bool RecoveryRecentlyScheduled(std::uint32_t now);
 // A detector's request, once it has settled for 5 s, becomes a scheduled recovery.
 void ProcessRecoveryRequest();
 // Carries out a scheduled recovery whose time has come.

@@ -1,29 +1,13 @@
 // Windows: the end-to-end driver of vrq.exe.
 #include "driver_win.h"
 
+#include "test_process_win.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
-
-struct FindWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchMainWindow(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<FindWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[64];
-    if (owner == search->processId && GetClassNameW(window, className, 64) &&
-        std::wstring(className) == L"VRQNativeWindow" && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 struct BoxSearch {
     DWORD processId;
@@ -71,9 +55,7 @@ bool VrqProcess::Start(const wchar_t* dataDir) {
         return false;
     WaitForInputIdle(process_.hProcess, 20000);
     for (int i = 0; i < 200 && !window_; ++i) {
-        FindWindowSearch search{process_.dwProcessId, nullptr};
-        EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
-        window_ = search.found;
+        window_ = VisibleWindowOf(process_.dwProcessId, L"VRQNativeWindow");
         if (!window_) Sleep(100);
     }
     if (window_) Sync();
@@ -167,17 +149,7 @@ RECT VrqProcess::ClientRectOf(int id) const {
     return r;
 }
 
-std::wstring VrqExecutable() {
-    wchar_t buffer[1024];
-    const DWORD length = GetEnvironmentVariableW(L"VRQ_EXE", buffer, 1024);
-    std::wstring path(buffer, length < 1024 ? length : 0);
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
+std::wstring VrqExecutable() { return PathFromEnvironment(L"VRQ_EXE"); }
 
 std::string ReadBytes(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);

@@ -1,6 +1,8 @@
 // Windows: the stand-ins for FiveM, Discord and Steam in the end-to-end tests.
 #include "fake_fivem_harness_win.h"
 
+#include "test_process_win.h"
+
 #include <shellapi.h>
 
 #include <filesystem>
@@ -45,24 +47,6 @@ bool AppendShared(const std::wstring& path, const std::string& bytes) {
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
-}
-
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchFakeWindow(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[64];
-    if (owner == search->processId && IsWindowVisible(window) && GetClassNameW(window, className, 64) &&
-        std::wstring(className) == L"FakeFiveMWnd") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -308,17 +292,7 @@ ScopedEnvironment::~ScopedEnvironment() { SetEnvironmentVariableW(name_.c_str(),
 
 // ---- free functions ----
 
-std::wstring FakeFiveMExecutable() {
-    wchar_t buffer[1024];
-    const DWORD length = GetEnvironmentVariableW(L"FAKE_FIVEM_EXE", buffer, 1024);
-    std::wstring path(buffer, length < 1024 ? length : 0);
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
+std::wstring FakeFiveMExecutable() { return PathFromEnvironment(L"FAKE_FIVEM_EXE"); }
 
 ProcessWatch StartProgram(const std::wstring& path, const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
@@ -376,11 +350,7 @@ std::vector<PROCESSENTRY32W> ProcessSnapshot() {
     return entries;
 }
 
-HWND FakeWindowOf(DWORD processId) {
-    WindowSearch search{processId, nullptr};
-    EnumWindows(MatchFakeWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND FakeWindowOf(DWORD processId) { return VisibleWindowOf(processId, L"FakeFiveMWnd"); }
 
 HWND WaitForFakeWindow(DWORD processId, DWORD timeoutMs) {
     HWND found = nullptr;

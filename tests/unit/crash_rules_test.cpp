@@ -13,33 +13,41 @@ protected:
     static std::wstring Beside() { return sim::TempFolder() + L"\\programa\\crashes.tsv"; }
     static std::vector<std::wstring> Patterns() {
         std::vector<std::wstring> patterns;
-        for (const CrashRule& r : crashRules) patterns.push_back(r.pattern);
+        for (const CrashRule& r : crashRules)
+            patterns.push_back(r.pattern);
         return patterns;
     }
 };
 
 TEST_F(CrashRulesTest, TheLineRulesOfTheFile) {
     sim::PutFile(Own(),
-                 "abc\tcurto\t\r\n"                    // 3 characters: skipped
-                 "ABCD\tQuatro\t\r\n"                  // upper case stored lower, empty guidance
-                 "umtab\tsomente\r\n"                  // one tab: skipped
-                 "tres\tRotulo\tdica\tcom tab\r\n"     // further tabs stay in the guidance
-                 "#coment\tario\tx\r\n"                // a comment even with tabs
-                 " #espaco\tNao e comentario\t\r\n"    // begins with a space: a rule
+                 "abc\tcurto\t\r\n"                  // 3 characters: skipped
+                 "ABCD\tQuatro\t\r\n"                // upper case stored lower, empty guidance
+                 "umtab\tsomente\r\n"                // one tab: skipped
+                 "tres\tRotulo\tdica\tcom tab\r\n"   // further tabs stay in the guidance
+                 "#coment\tario\tx\r\n"              // a comment even with tabs
+                 " #espaco\tNao e comentario\t\r\n"  // begins with a space: a rule
                  "\r\n"
                  "tab no fim\t\r\n"                    // first tab is the last character
                  "\xE9rro grave\tAcentuado\t\xE9\r\n"  // bytes are characters 0-255
                  " com espaco \t Rotulo \t dica \r");  // nothing trimmed; final CR without LF dropped
     LoadCrashRules();
     ASSERT_EQ(crashRules.size(), 5u);
-    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"abcd", L"tres", L" #espaco", L"\u00E9rro grave",
-                                                     L" com espaco "}));
+    EXPECT_EQ(Patterns(),
+              (std::vector<std::wstring>{L"abcd", L"tres", L" #espaco", L"\u00E9rro grave", L" com espaco "}));
     EXPECT_EQ(crashRules[0].label, L"Quatro");
     EXPECT_EQ(crashRules[0].guidance, L"");
     EXPECT_EQ(crashRules[1].guidance, L"dica\tcom tab");
     EXPECT_EQ(crashRules[3].guidance, L"\u00E9");
     EXPECT_EQ(crashRules[4].label, L" Rotulo ");
     EXPECT_EQ(crashRules[4].guidance, L" dica ");
+}
+
+TEST_F(CrashRulesTest, AByteOrderMarkIsPartOfTheFirstLine) {
+    sim::PutFile(Own(), "\xEF\xBB\xBFprimeira\tR\t\nsegunda\tR\t\n");
+    LoadCrashRules();
+    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"\u00EF\u00BB\u00BFprimeira", L"segunda"}));
+    EXPECT_TRUE(MatchCrashRules(L"primeira").empty());
 }
 
 TEST_F(CrashRulesTest, TheBesideFileIsCopiedOnceAndThePlayersCopyWins) {
@@ -58,7 +66,8 @@ TEST_F(CrashRulesTest, TheBesideFileIsCopiedOnceAndThePlayersCopyWins) {
 
 TEST_F(CrashRulesTest, AtMost300RowsAndPatternsOf4To150Characters) {
     std::string file = std::string(151, 'x') + "\tlongo\t\n" + std::string(150, 'y') + "\tmaximo\t\n";
-    for (int i = 0; i < 301; ++i) file += "regra" + std::to_string(i) + "\tR\t\n";
+    for (int i = 0; i < 301; ++i)
+        file += "regra" + std::to_string(i) + "\tR\t\n";
     sim::PutFile(Own(), file);
     LoadCrashRules();
     ASSERT_EQ(crashRules.size(), 300u);
@@ -110,5 +119,6 @@ TEST_F(CrashRulesTest, ClassifyCrashTakesTheFirstStepThatApplies) {
         {L"Connection lost", L"Conexao perdida"},
         {L"tudo certo", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClassifyCrash(c.text), c.label) << ToUtf8(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyCrash(c.text), c.label) << ToUtf8(c.text);
 }

@@ -64,5 +64,6 @@ TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
         {"", ReasonClass::None},
         {"\n\n\n", ReasonClass::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(ClassifyLogText(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyLogText(c.text), c.expected) << c.text;
 }

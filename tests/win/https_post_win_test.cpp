@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_process_win.h"
+
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -27,17 +29,7 @@
 
 namespace {
 
-std::wstring ServerFolder() {
-    wchar_t buffer[1024];
-    const DWORD length = GetEnvironmentVariableW(L"VRQ_TEST_SERVER_DIR", buffer, 1024);
-    std::wstring path(buffer, length < 1024 ? length : 0);
-    if (!path.empty() && path[0] == L'/') {
-        for (wchar_t& c : path)
-            if (c == L'/') c = L'\\';
-        path = L"Z:" + path;
-    }
-    return path;
-}
+std::wstring ServerFolder() { return PathFromEnvironment(L"VRQ_TEST_SERVER_DIR"); }
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

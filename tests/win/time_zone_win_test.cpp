@@ -29,7 +29,8 @@ TEST(TimeZone, BrasiliaAndBerlinFollowTheirOwnDaylightRules) {
         // Across midnight and the year.
         {{2024, 1, 1, 2, 30, 0, 0}, L"E. South America Standard Time", "2023-12-31 23:30"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(os::ToNamedTimeZone(c.utc, c.zone)), c.local);
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(os::ToNamedTimeZone(c.utc, c.zone)), c.local);
 }
 
 TEST(TimeZone, AZoneThatIsNotListedGivesNothing) {
