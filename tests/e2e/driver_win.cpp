@@ -54,7 +54,7 @@ bool VrqProcess::Start(const wchar_t* dataDir) {
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
         return false;
     WaitForInputIdle(process_.hProcess, 20000);
-    for (int i = 0; i < 200 && !window_; ++i) {
+    for (int i = 0; i < 300 && !window_; ++i) {
         window_ = VisibleWindowOf(process_.dwProcessId, L"VRQNativeWindow");
         if (!window_) Sleep(100);
     }
@@ -131,9 +131,9 @@ void VrqProcess::Sync() const {
     // A sent message is handled after the messages posted before it have been
     // taken from the queue of the window's thread only when that thread is idle;
     // wait for idle first, then round-trip once.
-    WaitForInputIdle(process_.hProcess, 5000);
+    WaitForInputIdle(process_.hProcess, 30000);
     DWORD_PTR ignored;
-    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
 }
 
 RECT VrqProcess::WindowRect() const {

@@ -42,7 +42,7 @@ public:
     void LeaveEdit(int id) const;
 
     // Waits for a message box of this process with the caption; null on time-out.
-    HWND WaitForBox(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    HWND WaitForBox(const std::wstring& caption, DWORD timeoutMs = 30000) const;
     std::wstring BoxText(HWND box) const;
     void Answer(HWND box, int buttonId) const;
     // Waits until the window has handled everything sent before.

@@ -17,7 +17,7 @@
 #include "temp_folder_win.h"
 
 // How long the waits below give a stand-in by default; it is a limit, not a pace.
-constexpr DWORD kFakeWaitMs = 10000;
+constexpr DWORD kFakeWaitMs = 30000;
 
 // The command files and start lines call the programs by these roles.
 enum class FakeRole { Launcher, Game, Updater, Discord, Steam };

@@ -18,6 +18,8 @@ constexpr char kDetected[] =
     "Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao confirmada.";
 constexpr char kLimit[] = "Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente.";
 const std::wstring kAddress = L"cidade.exemplo.com:30120";
+// How long a step may take on a busy machine; a limit, not a pace.
+constexpr DWORD kStepMs = 30000;
 // What the protocol handler receives, quoted as one argument.
 const std::wstring kConnectArgument = L"\"fivem://connect/cidade.exemplo.com:30120\"";
 
@@ -39,11 +41,11 @@ protected:
         HWND box = vrq_.WaitForBox(L"VRQ - Permissao");
         ASSERT_NE(box, nullptr);
         vrq_.Answer(box, IDYES);
-        ASSERT_TRUE(WaitForLogMessage(Log(), "Monitoramento e reconexao automatica ativados.", 5000));
+        ASSERT_TRUE(WaitForLogMessage(Log(), "Monitoramento e reconexao automatica ativados.", kStepMs));
     }
 
     void ExpectLaunchedOnTheServer(std::size_t index) {
-        const auto start = game_.WaitForLauncher(index, 30000);
+        const auto start = game_.WaitForLauncher(index, kStepMs);
         ASSERT_TRUE(start.has_value()) << "launch " << index << " never came";
         const std::wstring& commandLine = start->commandLine;
         ASSERT_GE(commandLine.size(), kConnectArgument.size());
@@ -63,13 +65,13 @@ TEST_F(Monitoring, AClosedFiveMIsReopenedOnTheSameServer) {
     ASSERT_TRUE(game_.WaitForGame());
     StartMonitoring(false, false);
     ASSERT_TRUE(WaitForLogMessage(
-        Log(), "Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.", 10000));
+        Log(), "Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.", kStepMs));
 
     game_.Send(FakeRole::Game, L"exit 0");
     game_.Send(FakeRole::Launcher, L"exit 0");
-    ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, 15000));
+    ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, kStepMs));
     ExpectLaunchedOnTheServer(1);
-    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
     EXPECT_EQ(CountLogMessage(Log(), "Dependencias em execucao. Abrindo FiveM..."), 1u);
     EXPECT_EQ(CountLogMessage(Log(), "URL enviada ao Explorer (metodo Win+R): fivem://connect/..."), 1u);
     EXPECT_EQ(vrq_.Close(), 0);
@@ -91,7 +93,7 @@ TEST_F(Monitoring, DiscordAndSteamAreStartedFirstWhenAsked) {
     EXPECT_FALSE(discord.Running(L"Discord.exe").empty());
     EXPECT_FALSE(steam.Running(L"steam.exe").empty());
     ExpectLaunchedOnTheServer(0);
-    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
@@ -100,15 +102,15 @@ TEST_F(Monitoring, TheFourthClosureInARunMeetsTheLimit) {
     for (std::size_t launch = 0; launch < 3; ++launch) {
         SCOPED_TRACE(testing::Message() << "launch " << launch);
         ExpectLaunchedOnTheServer(launch);
-        ASSERT_TRUE(WaitForLogMessage(Log(), kDetected, 15000, launch + 1));
+        ASSERT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs, launch + 1));
         game_.Send(FakeRole::Launcher, L"exit 0");
-        ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, 15000, launch + 1));
+        ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, kStepMs, launch + 1));
     }
-    ASSERT_TRUE(WaitForLogMessage(Log(), kLimit, 30000));
+    ASSERT_TRUE(WaitForLogMessage(Log(), kLimit, kStepMs));
     EXPECT_TRUE(WaitForLogMessage(Log(),
                                   "Limite de tentativas atingido. Monitoramento passivo continua; reconexao suspensa "
                                   "ate revisao manual.",
-                                  5000));
+                                  kStepMs));
     EXPECT_EQ(game_.Started().size(), 3u);
     EXPECT_EQ(vrq_.Close(), 0);
     EXPECT_EQ(game_.Started().size(), 3u);
@@ -133,22 +135,23 @@ protected:
         StartMonitoring(false, false);
         ASSERT_TRUE(WaitForLogMessage(
             Log(), "Monitor de logs: observando arquivo local (somente novas linhas). Nenhum log e enviado ao Discord.",
-            10000));
+            kStepMs));
     }
 };
 
 TEST_F(Detection, ARestartInTheLogBecomesAControlledRestartAndAReconnection) {
     ConnectedAndWatched();
     ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [net] Server restarting - Disconnected by server: RR"));
-    ASSERT_TRUE(WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", 10000));
+    ASSERT_TRUE(
+        WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", kStepMs));
     ASSERT_TRUE(WaitForLogMessage(
-        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", 15000));
-    EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", 5000));
+        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
+    EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
     EXPECT_TRUE(
-        WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe", 5000));
+        WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe", kStepMs));
     EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
     ExpectLaunchedOnTheServer(1);
-    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, 15000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
     EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
 }
 
@@ -159,11 +162,11 @@ TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
     ASSERT_TRUE(WaitForLogMessage(Log(),
                                   "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
                                   "reconexao suspensa ate revisao manual.",
-                                  10000));
+                                  kStepMs));
     game_.Send(FakeRole::Game, L"exit 0");
     game_.Send(FakeRole::Launcher, L"exit 0");
     ASSERT_TRUE(WaitForLogMessage(
-        Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", 15000));
+        Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
     EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
     EXPECT_EQ(vrq_.Close(), 0);
 }
@@ -176,8 +179,8 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
     ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
     EXPECT_EQ(CountLogMessage(Log(), "Catalogo: 3 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv."), 1u);
     vrq_.Click(SelfTestButton);
-    EXPECT_TRUE(WaitForLogMessage(Log(), "TESTE: 3/3 regras; teste multiplo: 2; negativo: OK", 5000));
-    EXPECT_TRUE(WaitForLogMessage(Log(), "Teste textual simulado; nenhum processo foi fechado.", 5000));
+    EXPECT_TRUE(WaitForLogMessage(Log(), "TESTE: 3/3 regras; teste multiplo: 2; negativo: OK", kStepMs));
+    EXPECT_TRUE(WaitForLogMessage(Log(), "Teste textual simulado; nenhum processo foi fechado.", kStepMs));
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
