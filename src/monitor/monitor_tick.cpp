@@ -1,12 +1,12 @@
 // The tick's fixed order, in MonitorTick at the bottom of this file: the GTA
-// check; the detectors (OCR reader, log watcher, window diagnostics); the
-// reconnection operations (recovery request, pending recovery, dependency wait,
+// check; the detectors (log watcher, window diagnostics), which only suspend
+// or raise a recovery request; the reconnection operations (recovery request, pending recovery, dependency wait,
 // launch wait, load watch), only while monitoring is on, not suspended and
 // automatic reconnection is allowed; the restart schedule; the
 // launcher-without-GTA rule; the responsiveness check; last the presence logic,
 // which confirms a closure after 8 absent ticks and starts an attempt at most
-// every 5 seconds. The restart schedule and the responsiveness check test
-// monitoringActive themselves.
+// every 5 seconds. The detectors, the restart schedule and the responsiveness
+// check test monitoringActive themselves.
 #include "monitor/monitor_tick.h"
 
 #include "app/activity_log.h"
