@@ -13,8 +13,11 @@
 #include "app/window_commands.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
+#include "notify/update_check.h"
 #include "os/main_window_win.h"
 #include "panel/panel_tick.h"
+
+static_assert(kUpdateResultMessage == WM_APP + 42);
 
 namespace {
 
@@ -131,6 +134,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 MonitorTick();
             }
             return 0;
+        case kUpdateResultMessage: ShowUpdateResult(reinterpret_cast<UpdateCheckResult*>(lParam)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);

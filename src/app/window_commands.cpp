@@ -8,6 +8,7 @@
 #include "detect/crash_rules.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitoring_toggle.h"
+#include "notify/update_check.h"
 #include "os/controls.h"
 
 namespace {
@@ -40,6 +41,7 @@ void RunCommand(int controlId, bool editLostFocus) {
         case AutoReconnectBox:
             if (!os::IsControlChecked(AutoReconnectBox)) CancelReconnectWaits();
             break;
+        case UpdateButton: StartUpdateCheck(); break;
         case SelfTestButton: RunCatalogueSelfTest(); break;
         case CollapseButton: ToggleLogBox(); break;
         case ClearButton: ClearActivityLog(); break;

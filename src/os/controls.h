@@ -8,6 +8,9 @@
 namespace os {
 
 bool ControlExists(int controlId);
+// Posts a message with a payload to the main window from any thread; false when
+// it could not be posted (the payload then stays with the caller).
+bool PostToMainWindow(unsigned message, void* payload);
 // The whole current text (its length is asked first, then length + 1 is read).
 std::wstring ReadControlText(int controlId);
 void SetControlText(int controlId, const std::wstring& text);

@@ -16,6 +16,10 @@ void SetMainWindowHandle(HWND window) { g_mainWindow = window; }
 
 HWND MainWindowHandle() { return g_mainWindow; }
 
+bool PostToMainWindow(unsigned message, void* payload) {
+    return PostMessageW(g_mainWindow, message, 0, reinterpret_cast<LPARAM>(payload)) != FALSE;
+}
+
 bool ControlExists(int controlId) { return Control(controlId) != nullptr; }
 
 std::wstring ReadControlText(int controlId) {

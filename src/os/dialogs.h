@@ -8,6 +8,7 @@ namespace os {
 enum class BoxStyle {
     QuestionYesNoDefaultNo,  // question icon, Yes and No, No preselected
     WarningOk,               // warning icon, OK
+    InformationYesNo,        // information icon, Yes and No
 };
 
 enum class BoxAnswer { Yes, No, Ok, Other };

@@ -10,6 +10,7 @@ BoxAnswer ShowMessageBox(const std::wstring& text, const std::wstring& caption, 
     switch (style) {
         case BoxStyle::QuestionYesNoDefaultNo: type = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2; break;
         case BoxStyle::WarningOk: type = MB_OK | MB_ICONWARNING; break;
+        case BoxStyle::InformationYesNo: type = MB_YESNO | MB_ICONINFORMATION; break;
     }
     switch (MessageBoxW(MainWindowHandle(), text.c_str(), caption.c_str(), type)) {
         case IDYES: return BoxAnswer::Yes;

@@ -247,6 +247,22 @@ TEST_F(MainWindow, ALockedLogFileStillLeavesEveryEntryInTheBoxAndShowsNoError) {
     EXPECT_EQ(Message(ReadLines(LogPath())[0]), "VRQ: encerramento normal da janela.");
 }
 
+TEST_F(MainWindow, TheUpdateCheckAnswersThroughTheWindowEvenWithoutNetwork) {
+    StartVrq();
+    vrq_.Click(UpdateButton);
+    EXPECT_EQ(Message(ReadLines(LogPath()).back()), "Consultando versao no GitHub por HTTPS...");
+    // No route out here: the worker's answer is one of the error lines, posted back to the window.
+    bool answered = false;
+    for (int i = 0; i < 300 && !answered; ++i) {
+        const std::string last = Message(ReadLines(LogPath()).back());
+        answered = last.rfind("Atualizacao: ", 0) == 0 || last.rfind("Consulta concluida", 0) == 0 ||
+                   last.rfind("Nova versao", 0) == 0;
+        if (!answered) Sleep(100);
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
 TEST_F(MainWindow, CollapseHidesAndRestoresTheLogBox) {
     StartVrq();
     vrq_.Click(CollapseButton);

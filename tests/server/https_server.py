@@ -15,8 +15,9 @@ DIR must hold server.pem and server.key (server.sh makes them). The server liste
 
 Every record is written to a temporary name first and renamed, so a reader never sees half
 a file. A request whose path starts with /hold/NAME/ is recorded and then left without an
-answer until the file DIR/release/NAME exists; every other request gets 204 No Content,
-as Discord answers a webhook post. The server exits by itself after LIFETIME_SECONDS
+answer until the file DIR/release/NAME exists. A GET of /files/NAME answers 200 with the
+bytes of DIR/files/NAME, or 404 when there is no such file. Every other request gets
+204 No Content, as Discord answers a webhook post. The server exits by itself after LIFETIME_SECONDS
 (at most 900, the default).
 """
 
@@ -33,6 +34,7 @@ import time
 
 MAX_LIFETIME = 900.0
 HOLD_PREFIX = "/hold/"
+FILES_PREFIX = "/files/"
 
 
 class Recorder:
@@ -64,6 +66,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         self.answer()
 
+    def do_GET(self):
+        self.answer()
+
     def read_body(self):
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
             body = bytearray()
@@ -91,6 +96,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             name = self.path[len(HOLD_PREFIX):].split("/", 1)[0]
             while not self.server.recorder.released(name) and time.monotonic() < self.server.deadline:
                 time.sleep(0.05)
+        if self.command == "GET" and self.path.startswith(FILES_PREFIX):
+            path = os.path.join(self.server.recorder.folder, "files", os.path.basename(self.path))
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    content = f.read()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(content)))
+                self.end_headers()
+                self.wfile.write(content)
+                return
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         self.send_response(204)
         self.send_header("Content-Length", "0")
         self.end_headers()

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
+#include "os/controls.h"
 #include "os/network.h"
 #include "state.h"
 
@@ -14,6 +16,10 @@ struct PostRecorder {
     std::condition_variable changed;
     std::vector<os::HttpsPost> posts;
     bool hold = false;
+    os::HttpsGetResult getAnswer{os::HttpsGetResult::Failure::None, 200, {}};
+    std::vector<os::HttpsGet> gets;
+    std::vector<std::pair<unsigned, void*>> messages;
+    bool refuseMessages = false;
 };
 
 // Never destroyed: detached workers may still post while the process exits.
@@ -47,12 +53,41 @@ bool WaitForHttpsPosts(std::size_t count) {
                                        [&] { return Recorder().posts.size() >= count; });
 }
 
+void SetHttpsGetAnswer(const os::HttpsGetResult& answer) {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    Recorder().getAnswer = answer;
+}
+
+std::vector<os::HttpsGet> HttpsGets() {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    return Recorder().gets;
+}
+
+std::vector<std::pair<unsigned, void*>> TakePostedMessages() {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    return std::exchange(Recorder().messages, {});
+}
+
+bool WaitForPostedMessages(std::size_t count) {
+    std::unique_lock<std::mutex> lock(Recorder().mutex);
+    return Recorder().changed.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return Recorder().messages.size() >= count; });
+}
+
+void RefusePostedMessages(bool refuse) {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    Recorder().refuseMessages = refuse;
+}
+
 namespace detail {
 
 void ResetNetwork() {
     HoldHttpsPosts(false);
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     Recorder().posts.clear();
+    Recorder().gets.clear();
+    Recorder().getAnswer = os::HttpsGetResult{os::HttpsGetResult::Failure::None, 200, {}};
+    Recorder().refuseMessages = false;
 }
 
 }  // namespace detail
@@ -62,6 +97,25 @@ void ResetNetwork() {
 namespace os {
 
 bool IsInternetConnected() { return sim::detail::State().internetConnected; }
+
+HttpsGetResult GetHttps(const HttpsGet& request) {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    Recorder().gets.push_back(request);
+    HttpsGetResult answer = Recorder().getAnswer;
+    // Like the real reading: chunks of 2048 until the limit is reached or passed.
+    const std::size_t chunks = (request.bodyLimit + 2047) / 2048;
+    if (answer.body.size() > chunks * 2048) answer.body.resize(chunks * 2048);
+    Recorder().changed.notify_all();
+    return answer;
+}
+
+bool PostToMainWindow(unsigned message, void* payload) {
+    std::lock_guard<std::mutex> lock(Recorder().mutex);
+    if (Recorder().refuseMessages) return false;
+    Recorder().messages.emplace_back(message, payload);
+    Recorder().changed.notify_all();
+    return true;
+}
 
 bool PostHttps(const HttpsPost& request) {
     std::unique_lock<std::mutex> lock(Recorder().mutex);

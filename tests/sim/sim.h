@@ -119,6 +119,16 @@ void SetUserRegistryString(const std::wstring& key, const std::wstring& value, c
 
 // Network.
 void SetInternetConnected(bool connected);
+// What every HTTPS GET answers (default: status 200, empty body), and the
+// requests made, from whatever thread.
+void SetHttpsGetAnswer(const os::HttpsGetResult& answer);
+std::vector<os::HttpsGet> HttpsGets();
+// Payloads posted to the main window, oldest first; taking them hands them over.
+std::vector<std::pair<unsigned, void*>> TakePostedMessages();
+// Waits (up to 10 s) until at least count messages were posted and not taken yet.
+bool WaitForPostedMessages(std::size_t count);
+// The next posts to the main window fail (the window is gone).
+void RefusePostedMessages(bool refuse);
 // Every HTTPS post made, from whatever thread.
 std::vector<os::HttpsPost> HttpsPosts();
 // While held, posts wait inside PostHttps until released.

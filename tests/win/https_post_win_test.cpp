@@ -482,3 +482,36 @@ TEST_F(PostHttps, ClosedPortFails) {
 }
 
 }  // namespace
+
+namespace {
+
+os::HttpsGet Get(std::uint16_t port, const std::wstring& path, std::size_t bodyLimit) {
+    return os::HttpsGet{L"localhost", port, path, L"VRQ/2.2 (teste)", 10000, bodyLimit};
+}
+
+}  // namespace
+
+TEST_F(PostHttps, GetReadsTheWholeBodyInChunksUpToTheLimit) {
+    const std::wstring name = L"version-" + std::to_wstring(GetCurrentProcessId()) + L".json";
+    std::string body(5000, ' ');
+    body += "{\"versao\":\"2.3.1\"}";
+    CreateDirectoryW((folder_ + L"\\files").c_str(), nullptr);
+    std::ofstream(std::filesystem::path(folder_ + L"\\files\\" + name), std::ios::binary) << body;
+    TrustedRoot ca(caDer_);
+    ASSERT_TRUE(ca.Added());
+
+    const os::HttpsGetResult whole = os::GetHttps(Get(port_, L"/files/" + name, 32768));
+    EXPECT_EQ(whole.failure, os::HttpsGetResult::Failure::None);
+    EXPECT_EQ(whole.status, 200u);
+    EXPECT_EQ(whole.body, body);
+
+    const os::HttpsGetResult cut = os::GetHttps(Get(port_, L"/files/" + name, 4096));
+    EXPECT_GE(cut.body.size(), 4096u);  // reading stops once the limit is reached or passed
+    EXPECT_LT(cut.body.size(), body.size());
+    EXPECT_EQ(body.compare(0, cut.body.size(), cut.body), 0);
+
+    const os::HttpsGetResult missing = os::GetHttps(Get(port_, L"/files/nada.json", 32768));
+    EXPECT_EQ(missing.failure, os::HttpsGetResult::Failure::None);
+    EXPECT_EQ(missing.status, 404u);
+    EXPECT_EQ(os::GetHttps(Get(1, L"/files/" + name, 32768)).failure, os::HttpsGetResult::Failure::Exchange);
+}

@@ -1,0 +1,142 @@
+#include "notify/update_check.h"
+
+#include <memory>
+
+#include "app/control_ids.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using Failure = os::HttpsGetResult::Failure;
+
+os::HttpsGetResult Answer(const std::string& body, unsigned status = 200, Failure failure = Failure::None) {
+    return os::HttpsGetResult{failure, status, body};
+}
+
+}  // namespace
+
+TEST(ParseVersion, TakesOneToFourNumbersOfUpToEightDigits) {
+    using V = std::vector<std::uint32_t>;
+    EXPECT_EQ(ParseVersion(L"2.10"), (V{2, 10}));
+    EXPECT_EQ(ParseVersion(L"2.2."), (V{2, 2}));             // a final dot adds nothing
+    EXPECT_EQ(ParseVersion(L"1.2.3.4.x"), (V{1, 2, 3, 4}));  // past the fourth piece nothing is read
+    EXPECT_EQ(ParseVersion(L"12345678"), (V{12345678}));
+    for (const wchar_t* bad : {L"", L"123456789.0", L"1..2", L".5", L"2.a", L"v2", L"-1"})
+        EXPECT_EQ(ParseVersion(bad), V{}) << ToUtf8(bad);
+}
+
+TEST(IsNewerVersion, ComparesNumbersAgainst222) {
+    struct Case {
+        const wchar_t* remote;
+        bool newer;
+    };
+    const Case cases[] = {{L"2.2.3", true},        {L"2.10", true},     {L"3", true},
+                          {L"2.2.2", false},       {L"2.2.2.0", false}, {L"2.2", false},
+                          {L"123456789.0", false}, {L"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsNewerVersion(c.remote), c.newer) << ToUtf8(c.remote);
+}
+
+class UpdateCheckTest : public EngineTest {};
+
+TEST_F(UpdateCheckTest, TheManifestIsAskedForWithTheFixedRequest) {
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    EXPECT_TRUE(ReadUpdateManifest().found);
+    ASSERT_EQ(sim::HttpsGets().size(), 1u);
+    const os::HttpsGet request = sim::HttpsGets()[0];
+    EXPECT_EQ(request.host, L"raw.githubusercontent.com");
+    EXPECT_EQ(request.port, 443);
+    EXPECT_EQ(request.path.substr(request.path.size() - 18), L"/main/version.json");
+    EXPECT_EQ(request.userAgent, L"VRQ/2.2 (Windows)");
+    EXPECT_EQ(request.timeoutMs, 4000u);
+    EXPECT_EQ(request.bodyLimit, 32768u);
+}
+
+TEST_F(UpdateCheckTest, EveryAnswerEndsInAVersionOrOneErrorText) {
+    struct Case {
+        const char* name;
+        os::HttpsGetResult answer;
+        bool found;
+        const wchar_t* text;  // the version, or the error
+    };
+    std::string big(40000, ' ');
+    big += "{\"versao\":\"9.9\"}";
+    const Case cases[] = {
+        {"string value", Answer("{\"nome\":\"VRQ\",\"versao\":\"2.2.3\"}"), true, L"2.2.3"},
+        {"white space around the colon", Answer("{\"versao\" :\n \"2.8.1\"}"), true, L"2.8.1"},
+        {"a number is no string", Answer("{\"versao\":2.3}"), false, L"version.json sem campo versao valido"},
+        {"no key", Answer("{\"version\":\"2.3\"}"), false, L"version.json sem campo versao valido"},
+        {"five parts", Answer("{\"versao\":\"1.2.3.4.5\"}"), false, L"version.json sem campo versao valido"},
+        {"key in capitals", Answer("{\"Versao\":\"2.3\"}"), false, L"version.json sem campo versao valido"},
+        {"beyond 32 KiB", Answer(big), false, L"version.json sem campo versao valido"},
+        {"404", Answer("{\"versao\":\"2.3\"}", 404), false, L"Arquivo de versao indisponivel (HTTP)"},
+        {"no session", Answer("", 0, Failure::Session), false, L"Falha ao iniciar WinHTTP"},
+        {"no request", Answer("", 0, Failure::Request), false, L"Nao foi possivel abrir a requisicao"},
+        {"exchange", Answer("", 0, Failure::Exchange), false, L"Falha HTTPS ao consultar GitHub"},
+        {"no status", Answer("", 0, Failure::Status), false, L"Arquivo de versao indisponivel (HTTP)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SetHttpsGetAnswer(c.answer);
+        const UpdateCheckResult result = ReadUpdateManifest();
+        EXPECT_EQ(result.found, c.found);
+        EXPECT_EQ(c.found ? result.remoteVersion : result.error, c.text);
+        EXPECT_TRUE(c.found ? result.error.empty() : result.remoteVersion.empty());
+    }
+}
+
+TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedOnYes) {
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    for (const os::BoxAnswer answer : {os::BoxAnswer::No, os::BoxAnswer::Yes}) {
+        sim::QueueAnswer(answer);
+        StartUpdateCheck();
+        EXPECT_EQ(Messages().back(), L"Consultando versao no GitHub por HTTPS...");
+        ASSERT_TRUE(sim::WaitForPostedMessages(1));
+        const auto posted = sim::TakePostedMessages();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].first, kUpdateResultMessage);
+        ShowUpdateResult(static_cast<UpdateCheckResult*>(posted[0].second));
+        EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 2.2.3");
+        EXPECT_EQ(sim::ShownBoxes().back().caption, L"VRQ - Atualizacao");
+        EXPECT_EQ(sim::ShownBoxes().back().text,
+                  L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?");
+        EXPECT_EQ(sim::ShownBoxes().back().style, os::BoxStyle::InformationYesNo);
+    }
+    ASSERT_EQ(sim::ShellCalls().size(), 1u);  // only after Yes
+    EXPECT_EQ(sim::ShellCalls()[0].file.rfind(L"https://", 0), 0u);
+}
+
+TEST_F(UpdateCheckTest, TheOtherOutcomesAreOneLogLineEach) {
+    struct Case {
+        os::HttpsGetResult answer;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {Answer("{\"versao\":\"2.2.2\"}"),
+         L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2)."},
+        {Answer("{\"versao\":\"2.2.2.0\"}"),
+         L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2.0)."},
+        {Answer("{\"versao\":\"123456789.0\"}"),
+         L"Consulta concluida: nenhuma versao mais recente publicada (remota: 123456789.0)."},
+        {Answer("", 404), L"Atualizacao: Arquivo de versao indisponivel (HTTP)"},
+    };
+    for (const Case& c : cases) {
+        sim::SetHttpsGetAnswer(c.answer);
+        ShowUpdateResult(new UpdateCheckResult(ReadUpdateManifest()));
+        EXPECT_EQ(Messages().back(), c.line);
+    }
+    EXPECT_TRUE(sim::ShownBoxes().empty());
+}
+
+TEST_F(UpdateCheckTest, TwoPressesGiveTwoResultsAndAResultThatCannotBePostedIsFreed) {
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.2\"}"));
+    StartUpdateCheck();
+    StartUpdateCheck();
+    ASSERT_TRUE(sim::WaitForPostedMessages(2));
+    for (const auto& [message, payload] : sim::TakePostedMessages())
+        ShowUpdateResult(static_cast<UpdateCheckResult*>(payload));
+    EXPECT_EQ(Count(L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2)."), 2u);
+    sim::RefusePostedMessages(true);
+    FetchUpdateManifest();  // the leak checker of the native build sees the record freed
+    EXPECT_TRUE(sim::TakePostedMessages().empty());
+}
