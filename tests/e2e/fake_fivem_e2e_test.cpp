@@ -81,8 +81,8 @@ TEST_P(FiveMProtocol, ExplorerStartsTheLauncherWithExactlyTheUrlAsItsArgument) {
     const auto start = fake.WaitForLauncher();
     ASSERT_TRUE(start) << "FiveM.exe did not record a start";
     const auto arguments = Arguments(start->commandLine);
-    ASSERT_EQ(arguments.size(), 2u) << Utf8(start->commandLine);
-    EXPECT_TRUE(SameText(arguments[0], fake.Path() + L"\\FiveM.exe")) << Utf8(arguments[0]);
+    ASSERT_EQ(arguments.size(), 2u) << ToUtf8(start->commandLine);
+    EXPECT_TRUE(SameText(arguments[0], fake.Path() + L"\\FiveM.exe")) << ToUtf8(arguments[0]);
     EXPECT_EQ(arguments[1], url);
     EXPECT_EQ(fake.Running(L"FiveM.exe"), std::vector<DWORD>{start->processId});
     EXPECT_EQ(fake.Started().size(), 1u);
@@ -167,7 +167,7 @@ TEST_F(FakeGameTest, StartGameStartsTheGameProcessAsTheLaunchersChild) {
 
     const auto entry = SnapshotEntry(start->processId);
     ASSERT_TRUE(entry) << "the game is not in the tool-help snapshot";
-    EXPECT_TRUE(SameText(entry->szExeFile, L"FiveM_b2699_GTAProcess.exe")) << Utf8(entry->szExeFile);
+    EXPECT_TRUE(SameText(entry->szExeFile, L"FiveM_b2699_GTAProcess.exe")) << ToUtf8(entry->szExeFile);
     EXPECT_EQ(entry->th32ParentProcessID, launcher.Id());
     EXPECT_EQ(fake_.Running(FakeGame::kGameExe), std::vector<DWORD>{start->processId});
     EXPECT_TRUE(launcher.Running());
@@ -198,7 +198,7 @@ TEST_P(FakeGameWindow, HasExactlyTheClientSizeTitleAndChildrenAsked) {
         fake_.Send(FakeRole::Game,
                    std::wstring(SameText(child.className, L"Static") ? L"static " : L"button ") + child.text);
     for (const Child& child : c.children)
-        EXPECT_NE(WaitForChild(window, child.className, child.text), nullptr) << Utf8(child.text);
+        EXPECT_NE(WaitForChild(window, child.className, child.text), nullptr) << ToUtf8(child.text);
 
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(WindowTextOf(window), c.title);
@@ -273,9 +273,9 @@ TEST(FakeGameLog, LinesAreReadableByOthersWhileTheGameHoldsTheFileOpen) {
     std::string expected;
     for (const std::wstring& line : lines) {
         ASSERT_TRUE(fake.Send(FakeRole::Game, L"log " + line));
-        expected += Utf8(line) + "\r\n";
+        expected += ToUtf8(line) + "\r\n";
         // Each line is there for a reader at once, while the game goes on writing.
-        EXPECT_TRUE(WaitUntil([&] { return ReadShared(log) == expected; })) << Utf8(line);
+        EXPECT_TRUE(WaitUntil([&] { return ReadShared(log) == expected; })) << ToUtf8(line);
     }
     EXPECT_EQ(OpenError(log, FILE_SHARE_READ | FILE_SHARE_WRITE), 0u);
     // Held open for writing: a reader that refuses to share writing is turned away.

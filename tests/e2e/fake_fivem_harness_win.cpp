@@ -177,7 +177,7 @@ ProcessWatch FakeFolder::Start(const std::wstring& exeName, const std::wstring& 
 }
 
 bool FakeFolder::Send(FakeRole role, const std::wstring& command) const {
-    return AppendShared(File(std::wstring(RoleName(role)) + L".commands"), Utf8(command) + "\r\n");
+    return AppendShared(File(std::wstring(RoleName(role)) + L".commands"), ToUtf8(command) + "\r\n");
 }
 
 std::vector<StartLine> FakeFolder::Started() const {
@@ -378,20 +378,6 @@ std::wstring WindowTextOf(HWND window) {
     wchar_t buffer[1024];
     const int length = GetWindowTextW(window, buffer, 1024);
     return std::wstring(buffer, length > 0 ? length : 0);
-}
-
-std::string Utf8(const std::wstring& text) {
-    std::string bytes(text.size() * 3, '\0');
-    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                     static_cast<int>(bytes.size()), nullptr, nullptr));
-    return bytes;
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-    std::wstring text(bytes.size(), L'\0');
-    text.resize(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                                    static_cast<int>(text.size())));
-    return text;
 }
 
 std::string ReadShared(const std::wstring& path) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "temp_folder_win.h"
 
 // How long the waits below give a stand-in by default; it is a limit, not a pace.
@@ -215,7 +216,5 @@ HWND WaitForFakeWindow(DWORD processId, DWORD timeoutMs = kFakeWaitMs);
 HWND WaitForChild(HWND parent, const std::wstring& className, const std::wstring& text, DWORD timeoutMs = kFakeWaitMs);
 // Text of another process's window without sending it a message (safe while it hangs).
 std::wstring WindowTextOf(HWND window);
-std::string Utf8(const std::wstring& text);
-std::wstring FromUtf8(const std::string& bytes);
 // Every byte of a file that another process may hold open for writing.
 std::string ReadShared(const std::wstring& path);
