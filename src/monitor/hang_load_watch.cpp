@@ -47,8 +47,8 @@ void CheckFiveMResponsive() {
 void RunLoadWatch() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || s.connectRequestTick == 0 || s.loadWatchDone) return;
+    if (IsWithinLoadWindow()) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.connectRequestTick < kLoadWindowMs) return;
     s.loadWatchDone = true;
     if (!IsFiveMRunning()) {
         LogActivity(
