@@ -248,7 +248,9 @@ TEST_F(FakeGameTest, MinimiseAndRestoreActOnTheWindowAndClosingItEndsTheGame) {
     fake_.Send(FakeRole::Game, L"minimise");
     EXPECT_TRUE(WaitUntil([&] { return IsIconic(window) != 0; }));
     fake_.Send(FakeRole::Game, L"restore");
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(window) && IsWindowVisible(window); }));
+    // The restored size arrives a moment after the window stops being iconic.
+    EXPECT_TRUE(
+        WaitUntil([&] { return !IsIconic(window) && IsWindowVisible(window) && ClientRect(window).right == 800; }));
     EXPECT_EQ(ClientRect(window).right, 800);
     EXPECT_EQ(ClientRect(window).bottom, 600);
     PostMessageW(window, WM_CLOSE, 0, 0);
