@@ -4,6 +4,12 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINE_ROOT="${WINE_ROOT:-$repo_root/build/wine}"
 export WINEPREFIX="${WINEPREFIX:-$WINE_ROOT/prefix}"
 export WINEARCH=win64
+# Wine names Unix files in the locale's character set: without UTF-8 a folder
+# such as "São Paulo" cannot be created.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+    *UTF-8* | *utf8* | *UTF8* | *utf-8*) ;;
+    *) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No offers to download Mono or Gecko.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
