@@ -1,0 +1,15 @@
+// The two ends of the bridge between the main window and the web panel page:
+// what the page sends in, and how the program's state goes out to it.
+#pragma once
+
+#include <string>
+
+#include "os/window_list.h"
+
+// One text message the page posted, already accepted by the host (a plain
+// string of at most 2048 characters, from the panel address).
+void HandlePanelCommand(os::WindowHandle window, const std::wstring& text);
+
+// Sends one JSON text to the page, which receives it as a parsed object. Does
+// nothing while there is no web view; a failed post is not reported.
+void PostPanelJson(const std::wstring& json);
