@@ -8,6 +8,7 @@
 #include "app/data_dir.h"
 #include "app/drawing_resources_win.h"
 #include "app/main_window_win.h"
+#include "detect/ocr_reader.h"
 #include "os/environment.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
@@ -46,6 +47,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         exitCode = 0;
     }
 
+    FinishOcrReading();
     FreeDrawingResources();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     CoUninitialize();

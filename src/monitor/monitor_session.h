@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
+
+#include "os/window_reading.h"
 
 // Log-watch and hang-watch state, reset as a whole by every start and stop.
 struct WatchState {
@@ -53,6 +56,8 @@ struct MonitorSession {
     std::int64_t lastRestartMinute = -1;
     WatchState watch;
     std::wstring panelNotice;
+    // The OCR reading in progress, or finished and not collected yet; at most one.
+    std::future<VrqOcrResult> ocrTask;
 };
 
 extern MonitorSession monitorSession;

@@ -1,17 +1,19 @@
-// The tick's fixed order, in MonitorTick at the bottom of this file: the GTA
-// check; the detectors (log watcher, window diagnostics), which only suspend
-// or raise a recovery request; the reconnection operations (recovery request, pending recovery, dependency wait,
-// launch wait, load watch), only while monitoring is on, not suspended and
-// automatic reconnection is allowed; the restart schedule; the
-// launcher-without-GTA rule; the responsiveness check; last the presence logic,
-// which confirms a closure after 8 absent ticks and starts an attempt at most
-// every 5 seconds. The detectors, the restart schedule and the responsiveness
-// check test monitoringActive themselves.
+// The tick's fixed order, in MonitorTick at the bottom of this file: the OCR
+// reader, which collects and starts readings without waiting; the GTA check;
+// the other detectors (log watcher, window diagnostics), which only suspend or
+// raise a recovery request; the reconnection operations (recovery request,
+// pending recovery, dependency wait, launch wait, load watch), only while
+// monitoring is on, not suspended and automatic reconnection is allowed; the
+// restart schedule; the launcher-without-GTA rule; the responsiveness check;
+// last the presence logic, which confirms a closure after 8 absent ticks and
+// starts an attempt at most every 5 seconds. The detectors, the restart
+// schedule and the responsiveness check test monitoringActive themselves.
 #include "monitor/monitor_tick.h"
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
 #include "detect/log_watcher.h"
+#include "detect/ocr_reader.h"
 #include "detect/window_diagnostics.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
@@ -108,6 +110,7 @@ void RunPresenceLogic() {
 }  // namespace
 
 void MonitorTick() {
+    OcrReaderTick();
     CheckGtaIdentified();
     LogWatcherTick();
     DiagnoseFiveMWindows();

@@ -29,6 +29,8 @@ struct ChildControl {
 
 // Every top-level window, in the system's enumeration order.
 std::vector<TopWindow> TopLevelWindows();
+// The handle still names a window (handles die with their window at any time).
+bool WindowExists(WindowHandle window);
 std::optional<ClientSize> WindowClientSize(WindowHandle window);
 // The null message with the given time-out, blocking the caller and returning
 // at once when the window's thread is already considered hung; true on an answer.

@@ -33,6 +33,8 @@ std::vector<TopWindow> TopLevelWindows() {
     return windows;
 }
 
+bool WindowExists(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
+
 std::optional<ClientSize> WindowClientSize(WindowHandle window) {
     RECT client;
     if (!GetClientRect(reinterpret_cast<HWND>(window), &client)) return std::nullopt;

@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "app/control_ids.h"
+#include "app/text.h"
 #include "driver_win.h"
 #include "fake_fivem_harness_win.h"
+#include "os/ocr_engine_win.h"
 #include "temp_folder_win.h"
 
 namespace {
@@ -168,6 +170,32 @@ TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
     ASSERT_TRUE(WaitForLogMessage(
         Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
     EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+// Wine has no Windows Runtime OCR: the reader says so once per run, and says
+// nothing else while the game's window stays on screen.
+TEST_F(Monitoring, TheOcrReaderReportsAMissingEngineOncePerRun) {
+    ASSERT_TRUE(game_.Start(FakeGame::kLauncherExe).Valid());
+    ASSERT_TRUE(game_.WaitForLauncher());
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
+    StartMonitoring(false, false);
+    const std::string unavailable = "OCR indisponivel: " + ToLatin1(OcrErrorText(REGDB_E_CLASSNOTREG));
+    ASSERT_TRUE(WaitForLogMessage(Log(), unavailable, kStepMs));
+    Sleep(12000);  // two more readings
+    EXPECT_EQ(CountLogMessage(Log(), unavailable), 1u);
+    std::size_t ocrLines = 0;
+    for (const std::string& line : ReadLines(Log()))
+        ocrLines += line.find("] OCR") != std::string::npos;
+    EXPECT_EQ(ocrLines, 1u);
+
+    vrq_.Click(StartStopButton);
+    ASSERT_TRUE(WaitForLogMessage(Log(), "Monitoramento parado pelo usuario.", kStepMs));
+    vrq_.ClickLater(StartStopButton);
+    HWND box = vrq_.WaitForBox(L"VRQ - Permissao");
+    ASSERT_NE(box, nullptr);
+    vrq_.Answer(box, IDYES);
+    EXPECT_TRUE(WaitForLogMessage(Log(), unavailable, kStepMs, 2));
     EXPECT_EQ(vrq_.Close(), 0);
 }
 

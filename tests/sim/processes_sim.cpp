@@ -152,6 +152,12 @@ std::vector<TopWindow> TopLevelWindows() {
     return windows;
 }
 
+bool WindowExists(WindowHandle window) {
+    for (const auto& w : State().windows)
+        if (w.window.handle == window) return true;
+    return false;
+}
+
 std::optional<ClientSize> WindowClientSize(WindowHandle window) {
     for (const auto& w : State().windows)
         if (w.window.handle == window) return w.size;

@@ -16,6 +16,7 @@
 #include "os/network.h"
 #include "os/shell.h"
 #include "os/window_list.h"
+#include "os/window_reading.h"
 
 namespace sim {
 
@@ -97,6 +98,13 @@ void AddChildControl(os::WindowHandle window, const std::wstring& className, con
 void SetWindowAnswers(os::WindowHandle window, bool answers);
 // How many times a window was asked to answer.
 int WindowQuestions();
+
+// OCR readings: every start is recorded, and a reading runs until the test
+// completes it (oldest first) with a result, or breaks it.
+const std::vector<os::WindowHandle>& OcrReadingsStarted();
+void CompleteOcrReading(const VrqOcrResult& result);
+// The worker ends without handing back a result.
+void BreakOcrReading();
 
 // Time zones: a listed zone converts UTC with a fixed offset in minutes.
 void AddTimeZone(const std::wstring& keyName, int offsetMinutes);

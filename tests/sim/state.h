@@ -4,11 +4,13 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
 
 #include "os/processes.h"
+#include "os/window_reading.h"
 
 #include "sim.h"
 
@@ -65,6 +67,8 @@ struct Machine {
     std::function<void(const ShellCall&)> shellHandler;
     std::map<std::wstring, std::wstring> registry;  // key + "|" + value
     bool internetConnected = true;
+    std::vector<os::WindowHandle> ocrReadingsStarted;
+    std::deque<std::promise<VrqOcrResult>> openOcrReadings;
 };
 
 Machine& State();

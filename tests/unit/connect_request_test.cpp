@@ -9,10 +9,10 @@ TEST_F(ConnectRequestTest, AnInvalidAddressIsRefusedBeforeAnythingChanges) {
     for (const std::wstring address : {std::wstring(181, L'a'), std::wstring(L""), std::wstring(L"cidade com:1"),
                                        std::wstring(L"cidade.com/x"), std::wstring(L"a\" & calc")}) {
         sim::ControlState(ServerEdit).text = address;
-        const MonitorSession before = monitorSession;
+        const std::uint32_t lastRequestBefore = monitorSession.lastRequestTick;
         RequestFiveMConnect();
         EXPECT_EQ(Messages().back(), L"Endereco invalido. Use dominio:porta ou IP:porta.");
-        EXPECT_EQ(monitorSession.lastRequestTick, before.lastRequestTick);
+        EXPECT_EQ(monitorSession.lastRequestTick, lastRequestBefore);
         EXPECT_FALSE(monitorSession.requestGuardActive);
     }
     EXPECT_TRUE(sim::ShellCalls().empty());
