@@ -21,9 +21,10 @@ static_assert(kUpdateResultMessage == WM_APP + 42);
 
 namespace {
 
+using os::kLayoutProperty;
+
 constexpr UINT_PTR kMonitorTimer = 1;
 constexpr UINT_PTR kPanelTimer = 2;
-constexpr wchar_t kLayoutProperty[] = L"VRQ_LayoutOriginal";
 
 RECT ClientRectOf(HWND child, HWND window) {
     RECT r;
