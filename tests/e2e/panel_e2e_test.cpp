@@ -8,6 +8,7 @@
 
 #include "app/control_ids.h"
 #include "driver_win.h"
+#include "fake_webview2_record_win.h"
 #include "temp_folder_win.h"
 
 namespace {
@@ -29,13 +30,7 @@ class Panel : public ::testing::Test {
 protected:
     void SetUp() override { SetEnvironmentVariableW(L"VRQ_API_PORT", nullptr); }
 
-    std::vector<std::string> Record() const {
-        std::vector<std::string> lines;
-        std::ifstream in(data_.File(L"record.txt").c_str(), std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Record() const { return FakeWebView2Record(data_.File(L"record.txt")); }
     bool Recorded(const std::string& line) const {
         for (const auto& l : Record())
             if (l == line) return true;
@@ -77,8 +72,7 @@ TEST_F(Panel, WithoutAnyWebView2TheWarningNamesThePortAndTheNativeWindowStays) {
 TEST_F(Panel, TheReadyPageReplacesTheNativeControlsAndFollowsTheWindowSize) {
     const std::wstring script = data_.File(L"script.txt");
     std::ofstream(script.c_str(), std::ios::binary) << "page\tstring\thttp://127.0.0.1:8000/painel/cliente\tready\n";
-    SetEnvironmentVariableW(L"VRQ_FAKE_WEBVIEW2_SCRIPT", script.c_str());
-    SetEnvironmentVariableW(L"VRQ_FAKE_WEBVIEW2_RECORD", data_.File(L"record.txt").c_str());
+    UseFakeWebView2Files(script, data_.File(L"record.txt"));
     ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
     ASSERT_TRUE(WaitForRecord("script done"));
     vrq_.Sync();

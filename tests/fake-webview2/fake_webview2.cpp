@@ -32,23 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "os/com/webview2_win.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-    std::string bytes(text.size() * 3, '\0');
-    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                     static_cast<int>(bytes.size()), nullptr, nullptr));
-    return bytes;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    std::wstring text(utf8.size(), L'\0');
-    text.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
-                                    static_cast<int>(text.size())));
-    return text;
-}
 
 std::wstring Variable(const wchar_t* name) {
     wchar_t buffer[1024];
@@ -60,7 +47,7 @@ void Record(const std::wstring& line) {
     const std::wstring path = Variable(L"VRQ_FAKE_WEBVIEW2_RECORD");
     if (path.empty()) return;
     std::ofstream out(path.c_str(), std::ios::binary | std::ios::app);
-    out << Utf8(line) << "\n";
+    out << ToUtf8(line) << "\n";
 }
 
 std::wstring Unescape(const std::wstring& text) {
@@ -117,7 +104,8 @@ void ReadScript() {
         script.environment = L"pending";
         return;
     }
-    const std::wstring text = Wide(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const std::wstring text =
+        FromUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     std::wstringstream lines(text);
     std::wstring line;
     while (std::getline(lines, line)) {

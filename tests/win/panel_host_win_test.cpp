@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/text.h"
+#include "fake_webview2_record_win.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
@@ -59,8 +60,7 @@ class PanelHost : public ::testing::Test {
 protected:
     void SetUp() override {
         SetEnvironmentVariableW(L"VRQ_API_PORT", L"5173");
-        SetEnvironmentVariableW(L"VRQ_FAKE_WEBVIEW2_SCRIPT", folder_.File(L"script.txt").c_str());
-        SetEnvironmentVariableW(L"VRQ_FAKE_WEBVIEW2_RECORD", folder_.File(L"record.txt").c_str());
+        UseFakeWebView2Files(folder_.File(L"script.txt"), folder_.File(L"record.txt"));
         window_ = CreatePanelWindow();
         ASSERT_NE(window_, nullptr);
     }
@@ -121,13 +121,7 @@ protected:
         }
     }
 
-    std::vector<std::string> Record() const {
-        std::vector<std::string> lines;
-        std::ifstream in(folder_.File(L"record.txt").c_str(), std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Record() const { return FakeWebView2Record(folder_.File(L"record.txt")); }
     std::vector<std::string> RecordStartingWith(const std::string& prefix) const {
         std::vector<std::string> found;
         for (const auto& line : Record())
@@ -153,17 +147,10 @@ protected:
     HWND window_ = nullptr;
 };
 
-std::string Utf8(const std::wstring& text) {
-    std::string bytes(text.size() * 3, '\0');
-    bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                     static_cast<int>(bytes.size()), nullptr, nullptr));
-    return bytes;
-}
-
 TEST_F(PanelHost, CreatesTheViewHiddenAndLockedDownThenLoadsThePanelAddress) {
     Open({});
     const std::vector<std::string> expected = {
-        "create-environment\tbrowser=(none)\tuser-data=" + Utf8(folder_.File(L"WebView2")) + "\toptions=(none)",
+        "create-environment\tbrowser=(none)\tuser-data=" + ToUtf8(folder_.File(L"WebView2")) + "\toptions=(none)",
         "create-controller\tparent=" + Hex(window_),
         "setting\tAreDevToolsEnabled\t0",
         "setting\tAreDefaultContextMenusEnabled\t0",
