@@ -198,8 +198,8 @@ public:
             ReportPanelFailure(window_);
             return S_OK;
         }
-        // The page stays hidden behind the native controls until it reports ready.
         if (!KeepController(controller) || !LockDownSettings(panelWebView)) return GiveUp();
+        // The page stays hidden behind the native controls until it reports ready.
         panelController->put_IsVisible(FALSE);
         if (!RegisterPanelHandlers(panelWebView, window_) || FAILED(panelWebView->Navigate(PanelUrl.c_str())))
             return GiveUp();

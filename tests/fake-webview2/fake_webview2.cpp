@@ -6,6 +6,8 @@
 // VRQ_FAKE_WEBVIEW2_SCRIPT names the script; without one the environment is
 // requested and never completes (a runtime that is still starting).
 // VRQ_FAKE_WEBVIEW2_RECORD names the record, one tab-separated line per event.
+// The same library also stands in for an installed runtime's client library
+// (EmbeddedBrowserWebView.dll), which has an entry point of its own.
 //
 // Script lines (fields separated by tabs; in texts \n \r \t \\ are escapes):
 //   environment refuse|fail|pending   the request fails at once | completes with
@@ -676,6 +678,18 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
         Later([handler] { CompleteEnvironment(handler); });
     }
     return S_OK;
+}
+
+// The installed runtime's own entry point, as its client library exports it
+// to Microsoft's loader; the same environment, recorded under its own name.
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(BOOL checkRunningInstance, int runtimeType, PCWSTR userDataFolder,
+                                                IUnknown* environmentOptions,
+                                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+    Record(L"runtime-entry\tcheck=" + std::to_wstring(checkRunningInstance) + L"\truntime=" +
+           std::to_wstring(runtimeType));
+    return CreateCoreWebView2EnvironmentWithOptions(
+        nullptr, userDataFolder, reinterpret_cast<ICoreWebView2EnvironmentOptions*>(environmentOptions), handler);
 }
 
 // A page action now ("page ..." line of the script), or "complete-environment"
