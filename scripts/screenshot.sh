@@ -14,6 +14,11 @@ id=$(timeout 60 xdotool search --sync --onlyvisible --name '^VRQ - Lirrando' | h
 sleep 1  # first paint
 mkdir -p "$(dirname "$out")"
 import -display "$DISPLAY" -window "$id" "$out"
+# Without a WebView2 runtime (as under Wine) the panel's warning is open and the
+# window takes no input until it is answered.
+for box in $(xdotool search --onlyvisible --name '^VRQ$' 2>/dev/null || true); do
+    xdotool windowfocus --sync "$box" key --clearmodifiers Return
+done
 xdotool windowfocus --sync "$id" key --clearmodifiers alt+F4
 rc=0
 wait "$app" || rc=$?

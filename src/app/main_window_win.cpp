@@ -8,6 +8,7 @@
 #include "app/activity_log.h"
 #include "app/control_ids.h"
 #include "app/control_table_win.h"
+#include "app/data_dir.h"
 #include "app/drawing_resources_win.h"
 #include "app/layout.h"
 #include "app/window_commands.h"
@@ -15,15 +16,18 @@
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
 #include "os/main_window_win.h"
+#include "panel/panel_failure.h"
+#include "panel/panel_host_win.h"
 #include "panel/panel_tick.h"
 
 static_assert(kUpdateResultMessage == WM_APP + 42);
 
 namespace {
 
+using os::kLayoutProperty;
+
 constexpr UINT_PTR kMonitorTimer = 1;
 constexpr UINT_PTR kPanelTimer = 2;
-constexpr wchar_t kLayoutProperty[] = L"VRQ_LayoutOriginal";
 
 RECT ClientRectOf(HWND child, HWND window) {
     RECT r;
@@ -99,9 +103,11 @@ void OnCreate(HWND window) {
     LayoutControls(window, true);
     SetTimer(window, kMonitorTimer, 250, nullptr);
     SetTimer(window, kPanelTimer, 1500, nullptr);
+    openDesktopPanel(window, DataDir + L"\\WebView2");
 }
 
 void OnDestroy(HWND window) {
+    ClosePanel();
     KillTimer(window, kPanelTimer);
     LogActivity(L"VRQ: encerramento normal da janela.");
     EnumChildWindows(window, FreeLayoutRecord, 0);
@@ -117,6 +123,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_DESTROY: OnDestroy(window); return 0;
         case WM_SIZE:
             if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window, false);
+            ResizePanel(window);
             return 0;
         case WM_PAINT: Paint(window); return 0;
         case WM_GETMINMAXINFO: {
@@ -135,6 +142,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         case kUpdateResultMessage: ShowUpdateResult(reinterpret_cast<UpdateCheckResult*>(lParam)); return 0;
+        case kPanelFailureMessage: ShowPanelFailure(); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);

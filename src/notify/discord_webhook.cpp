@@ -17,11 +17,15 @@ namespace {
 
 constexpr wchar_t kHost[] = VRQ_WEBHOOK_HOST;
 
+std::wstring WebhookOrigin() { return std::wstring(L"https://") + kHost; }
+
 void SendWebhookPost(const WebhookPost& post) {
     os::PostHttps(os::HttpsPost{kHost, 443, post.path, L"VRQ/2.3", L"application/json", post.body, 3500});
 }
 
 }  // namespace
+
+std::wstring WebhookUrlPrefix() { return WebhookOrigin() + L"/api/webhooks/"; }
 
 std::string EscapeWebhookText(const std::string& utf8) {
     std::string out;
@@ -44,10 +48,9 @@ std::string EscapeWebhookText(const std::string& utf8) {
 bool ComposeWebhookPost(const std::wstring& webhookText, const std::wstring& text, const os::CivilTime& t,
                         WebhookPost& post) {
     const std::wstring url = TrimText(webhookText);
-    const std::wstring origin = std::wstring(L"https://") + kHost;
-    const std::wstring prefix = origin + L"/api/webhooks/";
+    const std::wstring prefix = WebhookUrlPrefix();
     if (url.compare(0, prefix.size(), prefix) != 0 || url.size() < prefix.size() + 5) return false;
-    const std::wstring path = url.substr(origin.size());
+    const std::wstring path = url.substr(WebhookOrigin().size());
     if (path.find_first_of(L"?#") != std::wstring::npos) return false;
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%02d/%02d/%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);

@@ -15,6 +15,10 @@ struct WebhookPost {
 // without an acceptable webhook. Never waits for the network.
 void NotifyDiscord(const std::wstring& text);
 
+// "https://" + the build's webhook host + "/api/webhooks/": the start of every
+// webhook URL the program accepts.
+std::wstring WebhookUrlPrefix();
+
 // Fills the webhook's post for this text at this local time; false when the
 // box holds no acceptable webhook URL.
 bool ComposeWebhookPost(const std::wstring& webhookText, const std::wstring& text, const os::CivilTime& localTime,

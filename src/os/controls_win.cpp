@@ -1,4 +1,4 @@
-// Windows: the main window's child controls through their ids.
+// Windows: the main window's child controls through their ids, and the window driven as by its buttons.
 #include "os/controls.h"
 
 #include "os/main_window_win.h"
@@ -9,6 +9,8 @@ namespace {
 HWND g_mainWindow = nullptr;
 
 HWND Control(int controlId) { return GetDlgItem(g_mainWindow, controlId); }
+
+HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
@@ -55,5 +57,16 @@ void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const s
     SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(control, EM_SCROLLCARET, 0, 0);
 }
+
+void SendCommandToWindow(WindowHandle window, int commandId) {
+    SendMessageW(AsHwnd(window), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+void HideLaidOutControls(WindowHandle window) {
+    for (HWND child = GetWindow(AsHwnd(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetPropW(child, kLayoutProperty)) ShowWindow(child, SW_HIDE);
+}
+
+void RepaintWindow(WindowHandle window) { InvalidateRect(AsHwnd(window), nullptr, TRUE); }
 
 }  // namespace os

@@ -5,6 +5,9 @@
 
 namespace os {
 
+// The window property holding a control's LayoutRecord; only laid-out controls carry it.
+inline constexpr wchar_t kLayoutProperty[] = L"VRQ_LayoutOriginal";
+
 void SetMainWindowHandle(HWND window);
 HWND MainWindowHandle();
 

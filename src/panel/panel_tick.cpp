@@ -1,5 +1,6 @@
 #include "panel/panel_tick.h"
 
-// Pushes the live state to the web panel once its page has reported ready;
-// the window already drives this every 1.5 s.
-void PanelTick() {}
+#include "panel/panel_state.h"
+
+// The reduced state, every 1.5 s; nothing until the page has reported ready.
+void PanelTick() { PushPanelState(false); }

@@ -46,9 +46,9 @@ VrqProcess::~VrqProcess() {
     }
 }
 
-bool VrqProcess::Start(const wchar_t* dataDir) {
+bool VrqProcess::Start(const wchar_t* dataDir, const std::wstring& executable) {
     SetEnvironmentVariableW(L"VRQ_DATA_DIR", dataDir);
-    std::wstring commandLine = L"\"" + VrqExecutable() + L"\"";
+    std::wstring commandLine = L"\"" + executable + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
@@ -150,6 +150,8 @@ RECT VrqProcess::ClientRectOf(int id) const {
 }
 
 std::wstring VrqExecutable() { return PathFromEnvironment(L"VRQ_EXE"); }
+
+std::wstring BareVrqExecutable() { return WindowsPath(VRQ_BARE_EXE); }
 
 std::string ReadBytes(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// vrq.exe named by VRQ_EXE (a Unix path under Wine becomes a Z: path): a copy
+// beside the WebView2 stand-in, whose panel never finishes starting unless the
+// test gives it a script.
+std::wstring VrqExecutable();
+
 struct ChildInfo {
     HWND handle;
     int id;
@@ -21,9 +26,10 @@ class VrqProcess {
 public:
     ~VrqProcess();
 
-    // Starts vrq.exe with VRQ_DATA_DIR set to dataDir (unset when dataDir is
-    // null) and waits for its window. False when it does not appear.
-    bool Start(const wchar_t* dataDir);
+    // Starts vrq.exe (by default the one of VRQ_EXE) with VRQ_DATA_DIR set to
+    // dataDir (unset when dataDir is null) and waits for its window. False when
+    // it does not appear.
+    bool Start(const wchar_t* dataDir, const std::wstring& executable = VrqExecutable());
     // Posts WM_CLOSE and waits for the exit code; -1 when it does not end.
     int Close();
 
@@ -56,8 +62,8 @@ private:
     HWND window_ = nullptr;
 };
 
-// vrq.exe named by VRQ_EXE (a Unix path under Wine becomes a Z: path).
-std::wstring VrqExecutable();
+// vrq.exe as built, with no WebView2 beside it.
+std::wstring BareVrqExecutable();
 // Polls vrq.log until a line carries exactly this message (after its time prefix)
 // for the count-th time; false at the time-out.
 bool WaitForLogMessage(const std::wstring& logPath, const std::string& message, DWORD timeoutMs, std::size_t count = 1);

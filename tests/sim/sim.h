@@ -63,6 +63,21 @@ struct Control {
 };
 Control& ControlState(int controlId);
 
+// The main window as the web panel drives it. A command sent to it is recorded,
+// then handed to the handler, if any (a test may run the program's own RunCommand).
+struct SentCommand {
+    os::WindowHandle window;
+    int commandId;
+};
+const std::vector<SentCommand>& SentCommands();
+void SetCommandHandler(std::function<void(int commandId)> handler);
+// One entry per call: the window whose laid-out controls were hidden (every
+// control used so far then counts as hidden), and the window repainted.
+const std::vector<os::WindowHandle>& HideRequests();
+const std::vector<os::WindowHandle>& RepaintRequests();
+// Every JSON text handed to the web panel, in order.
+const std::vector<std::wstring>& PanelMessages();
+
 // Message boxes: answers are taken in order; without one a box answers No
 // (or Ok for a box that has only OK).
 struct ShownBox {

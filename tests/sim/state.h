@@ -37,6 +37,11 @@ struct Machine {
     std::wstring executablePath;
     std::optional<std::wstring> roamingFolder;
     std::map<int, Control> controls;
+    std::vector<SentCommand> sentCommands;
+    std::function<void(int)> commandHandler;
+    std::vector<os::WindowHandle> hideRequests;
+    std::vector<os::WindowHandle> repaintRequests;
+    std::vector<std::wstring> panelMessages;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
     std::map<std::string, FaultPlan> faults;

@@ -5,18 +5,22 @@
 
 #include <string>
 
-// A path handed over in an environment variable; a Unix path (as CTest gives it
-// under Wine) becomes the Z: path of the same file. Empty when unset.
-inline std::wstring PathFromEnvironment(const wchar_t* name) {
-    wchar_t buffer[1024];
-    const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
-    std::wstring path(buffer, length < 1024 ? length : 0);
+// A path as the build names it; a Unix path (as CMake and CTest give it under
+// Wine) becomes the Z: path of the same file.
+inline std::wstring WindowsPath(std::wstring path) {
     if (!path.empty() && path[0] == L'/') {
         for (wchar_t& c : path)
             if (c == L'/') c = L'\\';
         path = L"Z:" + path;
     }
     return path;
+}
+
+// A path handed over in an environment variable, as a Windows path. Empty when unset.
+inline std::wstring PathFromEnvironment(const wchar_t* name) {
+    wchar_t buffer[1024];
+    const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+    return WindowsPath(std::wstring(buffer, length < 1024 ? length : 0));
 }
 
 // The first visible top-level window of that class owned by the process; null when none.

@@ -1,0 +1,147 @@
+// The web panel's commands: a command word on the first line, the form on the
+// next five for "start" and "save". Every command ends in the same operations
+// as the main window's buttons, sent to the window as their commands, and
+// every message is answered with a state message.
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/config_store.h"
+#include "app/control_ids.h"
+#include "app/server_address.h"
+#include "monitor/monitor_session.h"
+#include "notify/discord_webhook.h"
+#include "os/clock.h"
+#include "os/controls.h"
+#include "panel/panel_bridge.h"
+#include "panel/panel_options.h"
+#include "panel/panel_state.h"
+
+namespace {
+
+constexpr wchar_t kFormNotice[] = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
+// The command word and the five form lines.
+constexpr std::size_t kMessageLines = 6;
+
+// Commands that only reach their button.
+struct ButtonCommand {
+    const wchar_t* word;
+    ControlId button;
+};
+constexpr ButtonCommand kButtonCommands[] = {
+    {L"test", SelfTestButton},
+    {L"update", UpdateButton},
+    {L"clear", ClearButton},
+};
+
+struct PanelForm {
+    std::wstring server;
+    std::wstring first;
+    std::wstring second;
+    std::wstring options;
+    std::wstring webhook;
+};
+
+// Split at LF only: a CR stays part of its line, so "stop\r" is no command.
+// Missing lines read as empty.
+std::vector<std::wstring> SplitMessageLines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L'\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 1;
+    }
+    if (lines.size() < kMessageLines) lines.resize(kMessageLines);
+    return lines;
+}
+
+PanelForm ReadForm(const std::vector<std::wstring>& lines) {
+    return {lines[1], lines[2], lines[3], lines[4], lines[5]};
+}
+
+bool IsAcceptedServer(const std::wstring& line, bool saving) {
+    return IsValidServerAddress(NormaliseServerAddress(line)) || (saving && line.empty());
+}
+
+bool IsValidOptions(const std::wstring& options) {
+    if (options.size() != std::size(kPanelOptionBoxes)) return false;
+    for (wchar_t c : options)
+        if (c != L'0' && c != L'1') return false;
+    return true;
+}
+
+// Empty keeps the current webhook and "-" clears it; anything else must start
+// with the accepted prefix, exactly.
+bool IsValidWebhookLine(const std::wstring& line) {
+    return line.empty() || line == L"-" || line.rfind(WebhookUrlPrefix(), 0) == 0;
+}
+
+bool IsValidForm(const PanelForm& form, bool saving) {
+    return IsAcceptedServer(form.server, saving) && IsValidRestartTime(form.first) && IsValidRestartTime(form.second) &&
+           IsValidOptions(form.options) && IsValidWebhookLine(form.webhook);
+}
+
+// The server line goes in as typed; the operations that use it normalise it.
+// Setting a check state raises no click, so no box handler runs.
+void ApplyForm(const PanelForm& form) {
+    os::SetControlText(ServerEdit, form.server);
+    os::SetControlText(Restart1Edit, form.first);
+    os::SetControlText(Restart2Edit, form.second);
+    if (form.webhook == L"-") {
+        os::SetControlText(WebhookEdit, L"");
+    } else if (!form.webhook.empty()) {
+        os::SetControlText(WebhookEdit, form.webhook);
+    }
+    for (std::size_t i = 0; i < std::size(kPanelOptionBoxes); ++i)
+        os::SetControlChecked(kPanelOptionBoxes[i], form.options[i] == L'1');
+}
+
+void RunFormCommand(os::WindowHandle window, const std::vector<std::wstring>& lines, bool starting) {
+    MonitorSession& s = monitorSession;
+    if (s.monitoringActive) return;
+    const PanelForm form = ReadForm(lines);
+    if (!IsValidForm(form, !starting)) {
+        s.panelNotice = kFormNotice;
+        return;
+    }
+    ApplyForm(form);
+    if (starting) {
+        s.panelStartTick = os::TickCount64();
+        os::SendCommandToWindow(window, StartStopButton);
+    } else {
+        os::SendCommandToWindow(window, SaveButton);
+    }
+}
+
+// One way only: nothing brings the native controls back during the run.
+void SwitchToPanel(os::WindowHandle window) {
+    if (monitorSession.panelShown) return;
+    os::HideLaidOutControls(window);
+    monitorSession.panelShown = true;
+    // The background is painted again, now without the logo.
+    os::RepaintWindow(window);
+}
+
+}  // namespace
+
+void HandlePanelCommand(os::WindowHandle window, const std::wstring& text) {
+    const std::vector<std::wstring> lines = SplitMessageLines(text);
+    const std::wstring& word = lines[0];
+    if (word == L"ready") {
+        SwitchToPanel(window);
+        PushPanelState(true);
+        return;
+    }
+    if (word == L"stop") {
+        if (monitorSession.monitoringActive) os::SendCommandToWindow(window, StartStopButton);
+    } else if (word == L"start" || word == L"save") {
+        RunFormCommand(window, lines, word == L"start");
+    } else {
+        for (const ButtonCommand& command : kButtonCommands)
+            if (word == command.word) os::SendCommandToWindow(window, command.button);
+    }
+    PushPanelState(false);
+}

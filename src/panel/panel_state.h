@@ -1,0 +1,15 @@
+// The state message of the web panel: one JSON object describing monitoring,
+// a one-shot notice and the tail of the activity log, and after "ready" the
+// form values as well.
+#pragma once
+
+#include <string>
+
+// Builds and posts one state message, with the config object when includeConfig
+// is true. Before the page has reported ready it does nothing at all: no message
+// is built and a pending notice stays pending.
+void PushPanelState(bool includeConfig);
+
+// A JSON string literal, unit by unit: tab, LF, CR, quote and backslash escaped,
+// every other control character dropped, everything else copied (no \u escapes).
+std::wstring EscapeJsonString(const std::wstring& text);

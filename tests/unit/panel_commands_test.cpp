@@ -1,0 +1,276 @@
+#include <string>
+#include <vector>
+
+#include "app/activity_log.h"
+#include "app/server_address.h"
+#include "app/window_commands.h"
+#include "engine_fixture.h"
+#include "notify/discord_webhook.h"
+#include "panel/panel_bridge.h"
+
+namespace {
+
+constexpr os::WindowHandle kMainWindow = 0x5150;
+const std::wstring kNotice = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
+const std::wstring kKeptWebhook = L"https://discord.com/api/webhooks/1/mantido";
+
+std::vector<int> SentIds() {
+    std::vector<int> ids;
+    for (const sim::SentCommand& sent : sim::SentCommands()) {
+        EXPECT_EQ(sent.window, kMainWindow);
+        ids.push_back(sent.commandId);
+    }
+    return ids;
+}
+
+std::wstring NoticeOf(const std::wstring& json) {
+    const std::wstring marker = L",\"notice\":\"";
+    const std::size_t from = json.find(marker) + marker.size();
+    return json.substr(from, json.find(L"\",\"logs\":", from) - from);
+}
+
+bool HasConfig(const std::wstring& json) { return json.find(L",\"config\":{") != std::wstring::npos; }
+
+// What the form controls hold, to tell that a refused form changed nothing.
+struct FormControls {
+    std::wstring server, first, second, webhook;
+    std::vector<bool> boxes;
+    bool operator==(const FormControls&) const = default;
+};
+
+FormControls ReadFormControls() {
+    FormControls form{sim::ControlState(ServerEdit).text,
+                      sim::ControlState(Restart1Edit).text,
+                      sim::ControlState(Restart2Edit).text,
+                      sim::ControlState(WebhookEdit).text,
+                      {}};
+    for (int box : {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox})
+        form.boxes.push_back(sim::ControlState(box).checked);
+    return form;
+}
+
+}  // namespace
+
+// The page has reported ready, and the window runs the commands it is sent as its buttons would.
+class PanelCommandTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim::SetCommandHandler([](int id) { RunCommand(id, false); });
+        monitorSession.panelShown = true;
+        sim::ControlState(ServerEdit).text = L"antiga:1";
+        sim::ControlState(Restart1Edit).text = L"01:00";
+        sim::ControlState(Restart2Edit).text = L"02:00";
+        sim::ControlState(WebhookEdit).text = kKeptWebhook;
+        sim::ControlState(OpenDiscordBox).checked = true;
+        sim::ControlState(OpenSteamBox).checked = true;
+    }
+
+    // Sends one message and returns the state message that answered it.
+    static std::wstring Send(const std::wstring& text) {
+        const std::size_t before = sim::PanelMessages().size();
+        HandlePanelCommand(kMainWindow, text);
+        EXPECT_EQ(sim::PanelMessages().size(), before + 1) << ToUtf8(text);
+        return sim::PanelMessages().empty() ? L"" : sim::PanelMessages().back();
+    }
+};
+
+TEST_F(PanelCommandTest, StartWritesTheFormAsReceivedAndStartsAfterTheConfirmation) {
+    std::wstring serverAtStart;
+    sim::SetCommandHandler([&](int id) {
+        serverAtStart = sim::ControlState(ServerEdit).text;
+        RunCommand(id, false);
+    });
+    sim::SetTick(kPlainStart + 777);
+    sim::QueueAnswer(os::BoxAnswer::Yes);
+
+    const std::wstring state = Send(L"start\nfivem://connect/host:30120\n06:00\n18:00\n10000\n");
+
+    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});  // no check box click on the way
+    EXPECT_EQ(serverAtStart, L"fivem://connect/host:30120");
+    EXPECT_EQ(sim::ControlState(Restart1Edit).text, L"06:00");
+    EXPECT_EQ(sim::ControlState(Restart2Edit).text, L"18:00");
+    EXPECT_EQ(ReadFormControls().boxes, (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(sim::ControlState(WebhookEdit).text, kKeptWebhook);
+    ASSERT_EQ(sim::ShownBoxes().size(), 1u);
+    EXPECT_EQ(sim::ShownBoxes()[0].caption, L"VRQ - Permissao");
+    EXPECT_TRUE(monitorSession.monitoringActive);
+    EXPECT_EQ(monitorSession.panelStartTick, kPlainStart + 777);
+    EXPECT_FALSE(sim::FileExists(DataFile(L"config.txt")));
+    EXPECT_NE(state.find(L"{\"monitoring\":true,"), std::wstring::npos);
+    EXPECT_EQ(NoticeOf(state), L"");
+    EXPECT_FALSE(HasConfig(state));
+}
+
+TEST_F(PanelCommandTest, ADeclinedConfirmationLeavesMonitoringOff) {
+    sim::QueueAnswer(os::BoxAnswer::No);
+    const std::wstring state = Send(L"start\nhost:30120\n\n\n10000\n");
+    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});
+    EXPECT_FALSE(monitorSession.monitoringActive);
+    EXPECT_NE(state.find(L"{\"monitoring\":false,"), std::wstring::npos);
+}
+
+TEST_F(PanelCommandTest, SaveWithEmptyFieldsAndADashSavesAnEmptyConfigurationWithoutWebhook) {
+    const std::wstring state = Send(L"save\n\n\n\n00000\n-");
+    EXPECT_EQ(SentIds(), std::vector<int>{SaveButton});
+    EXPECT_EQ(FileLines(L"config.txt"), (std::vector<std::string>{"", "", "", "0", "0", "0", "0", "", "0"}));
+    EXPECT_EQ(sim::ControlState(WebhookEdit).text, L"");
+    EXPECT_EQ(NoticeOf(state), L"");
+    EXPECT_FALSE(monitorSession.monitoringActive);
+}
+
+TEST_F(PanelCommandTest, AFormFailingAnyCheckChangesNothingAndSendsTheNoticeOnce) {
+    const std::wstring prefix = WebhookUrlPrefix();
+    std::wstring otherCase = prefix;
+    otherCase[8] = L'D';  // the host's first letter
+    const std::wstring forms[] = {
+        L"start\n\n06:00\n18:00\n10000\n",
+        L"start\n   \n\n\n00000\n",
+        L"start\nhost:30120",  // missing lines are empty, and so is the options line
+        L"save",
+        L"save\n   \n\n\n00000\n",
+        L"save\nhost/x\n\n\n00000\n",
+        L"save\nfivem://connect/\n\n\n00000\n",
+        L"save\nh:1\n24:00\n\n00000\n",
+        L"save\nh:1\n7:30\n\n00000\n",
+        L"save\nh:1\n\n07-30\n00000\n",
+        L"save\nh:1\n\n07:60\n00000\n",
+        L"save\nh:1\n 07:30\n\n00000\n",  // no line is trimmed
+        L"save\nh:1\n\n\n0000\n",
+        L"save\nh:1\n\n\n000000\n",
+        L"save\nh:1\n\n\n00200\n",
+        L"save\nh:1\n\n\n0101 \n",
+        L"save\nh:1\n\n\n00000\n" + prefix.substr(0, prefix.size() - 1),
+        L"save\nh:1\n\n\n00000\n" + otherCase + L"1/x",
+        L"save\nh:1\n\n\n00000\n--",
+        L"save\nh:1\n\n\n00000\n " + prefix + L"1/x",
+    };
+    const FormControls before = ReadFormControls();
+    for (const std::wstring& form : forms) {
+        EXPECT_EQ(NoticeOf(Send(form)), kNotice) << ToUtf8(form);
+        EXPECT_EQ(NoticeOf(Send(L"nada")), L"") << ToUtf8(form);
+        EXPECT_EQ(ReadFormControls(), before) << ToUtf8(form);
+    }
+    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_FALSE(sim::FileExists(DataFile(L"config.txt")));
+    EXPECT_FALSE(monitorSession.monitoringActive);
+}
+
+TEST_F(PanelCommandTest, EveryAcceptedFormIsWrittenAndSaved) {
+    const std::wstring prefix = WebhookUrlPrefix();
+    struct Case {
+        std::wstring message;
+        std::wstring server, first, second, webhook;
+        std::vector<bool> boxes;
+    };
+    const Case cases[] = {
+        {L"save\nh:1\n00:00\n23:59\n01010\n",
+         L"h:1",
+         L"00:00",
+         L"23:59",
+         kKeptWebhook,
+         {false, true, false, true, false}},
+        {L"save\n connect Host:30120 \n\n\n11111\n" + prefix,
+         L" connect Host:30120 ",
+         L"",
+         L"",
+         prefix,
+         {true, true, true, true, true}},
+        {L"save\nh:1\n\n\n00001\n" + prefix + L"2/novo\nsexta\nsetima",
+         L"h:1",
+         L"",
+         L"",
+         prefix + L"2/novo",
+         {false, false, false, false, true}},
+        {L"save\n\n12:30\n\n00000\n", L"", L"12:30", L"", kKeptWebhook, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        sim::ControlState(WebhookEdit).text = kKeptWebhook;
+        const std::size_t saves = sim::SentCommands().size();
+        EXPECT_EQ(NoticeOf(Send(c.message)), L"") << ToUtf8(c.message);
+        EXPECT_EQ(sim::SentCommands().size(), saves + 1);
+        EXPECT_EQ(sim::SentCommands().back().commandId, SaveButton);
+        // Saving itself writes the normal form back into the box.
+        EXPECT_EQ(sim::ControlState(ServerEdit).text, NormaliseServerAddress(c.server));
+        const FormControls form = ReadFormControls();
+        EXPECT_EQ(form.first, c.first);
+        EXPECT_EQ(form.second, c.second);
+        EXPECT_EQ(form.webhook, c.webhook);
+        EXPECT_EQ(form.boxes, c.boxes);
+        EXPECT_EQ(Messages().back(), L"Configuracao salva somente neste computador.");
+    }
+}
+
+TEST_F(PanelCommandTest, FormsAndStopFollowTheMonitoringState) {
+    StartMonitoring(false);
+    const FormControls before = ReadFormControls();
+    for (const wchar_t* ignored : {L"save\nh:1\n\n\n00000\n", L"start\nh:1\n\n\n00000\n", L"save", L"stop\r"}) {
+        EXPECT_EQ(NoticeOf(Send(ignored)), L"");
+        EXPECT_TRUE(monitorSession.monitoringActive);
+    }
+    EXPECT_EQ(ReadFormControls(), before);
+    EXPECT_TRUE(sim::SentCommands().empty());
+
+    Send(L"stop\nextra");
+    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});
+    EXPECT_FALSE(monitorSession.monitoringActive);
+    EXPECT_EQ(Messages().back(), L"Monitoramento parado pelo usuario.");
+    Send(L"stop");  // already off
+    EXPECT_EQ(sim::SentCommands().size(), 1u);
+}
+
+TEST_F(PanelCommandTest, PlainCommandsSendTheirButtonAndUnknownWordsNothing) {
+    struct Case {
+        const wchar_t* message;
+        std::vector<int> sent;
+    };
+    const Case cases[] = {
+        {L"test", {SelfTestButton}},
+        {L"update\nx", {UpdateButton}},
+        {L"clear", {ClearButton}},
+        {L"Test", {}},
+        {L"clear\r\n", {}},
+        {L"", {}},
+        {L"\nclear", {}},
+        {L"limpar", {}},
+    };
+    sim::SetCommandHandler(nullptr);
+    for (const Case& c : cases) {
+        const std::size_t before = sim::SentCommands().size();
+        const std::wstring state = Send(c.message);
+        std::vector<int> sent;
+        for (std::size_t i = before; i < sim::SentCommands().size(); ++i)
+            sent.push_back(sim::SentCommands()[i].commandId);
+        EXPECT_EQ(sent, c.sent) << ToUtf8(c.message);
+        EXPECT_FALSE(HasConfig(state));
+        EXPECT_EQ(NoticeOf(state), L"");
+    }
+}
+
+TEST_F(PanelCommandTest, ClearAsksTheSameConfirmationAsTheButton) {
+    LogActivity(L"linha");
+    sim::QueueAnswer(os::BoxAnswer::Yes);
+    const std::wstring state = Send(L"clear");
+    EXPECT_EQ(sim::ShownBoxes().size(), 1u);
+    EXPECT_NE(state.find(L",\"logs\":\"\"}"), std::wstring::npos);
+}
+
+TEST_F(PanelCommandTest, ReadyHidesTheControlsOnceAndIsAlwaysAnsweredWithTheFullState) {
+    monitorSession.panelShown = false;
+    sim::ControlState(LogBox).shown = true;
+    HandlePanelCommand(kMainWindow, L"ready\r");  // the whole first line is the word
+    HandlePanelCommand(kMainWindow, L"READY");
+    EXPECT_FALSE(monitorSession.panelShown);
+    EXPECT_TRUE(sim::PanelMessages().empty());
+    for (const wchar_t* ready : {L"ready", L"ready", L"ready\n"}) {
+        const std::wstring state = Send(ready);
+        EXPECT_TRUE(HasConfig(state));
+        EXPECT_TRUE(monitorSession.panelShown);
+    }
+    EXPECT_EQ(sim::HideRequests(), std::vector<os::WindowHandle>{kMainWindow});
+    EXPECT_EQ(sim::RepaintRequests(), std::vector<os::WindowHandle>{kMainWindow});
+    EXPECT_FALSE(sim::ControlState(LogBox).shown);
+    EXPECT_FALSE(sim::ControlState(ServerEdit).shown);
+    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_FALSE(HasConfig(Send(L"ready\r")));
+}
