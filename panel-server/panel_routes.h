@@ -22,8 +22,8 @@ struct HeaderField {
 // hosts holds every Host header of the request, in order. A request for another
 // host (a name that only resolves here, such as localhost, or another port) is
 // misdirected: 421, so pages of other origins never read the panel through DNS
-// rebinding. The target is compared raw: with a query, a fragment, a trailing
-// slash or percent-escapes it is another address.
+// rebinding. The target is compared raw: with a query, a trailing slash or
+// percent-escapes it is another address.
 PanelAnswer AnswerPanelRequest(std::string_view method, std::string_view target, const std::vector<std::string>& hosts,
                                std::uint16_t port);
 
