@@ -13,6 +13,7 @@ int main() {
         std::fflush(stdout);
     });
     if (served) return 0;
-    std::fprintf(stderr, "VRQ painel: nao foi possivel escutar em 127.0.0.1:%u (porta em uso ou sem permissao).\n", port);
+    std::fprintf(stderr, "VRQ painel: nao foi possivel escutar em 127.0.0.1:%u (porta em uso ou sem permissao).\n",
+                 port);
     return 1;
 }

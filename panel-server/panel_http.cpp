@@ -23,7 +23,8 @@ void ExclusivePortOptions(socket_t sock) {
 std::vector<std::string> HostHeaders(const httplib::Request& request) {
     std::vector<std::string> hosts;
     const auto [first, last] = request.headers.equal_range("Host");
-    for (auto it = first; it != last; ++it) hosts.push_back(it->second);
+    for (auto it = first; it != last; ++it)
+        hosts.push_back(it->second);
     return hosts;
 }
 
