@@ -4,9 +4,7 @@ import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import net from "node:net";
 
-// playwright-core is installed by the build (npm ci) into the build tree.
-const requireFromBuild = createRequire(`${process.env.VRQ_NODE_MODULES}/`);
-
+// The program to start: vrq-panel itself, or a wrapper that runs vrq-panel.exe under Wine.
 export const panelExe = process.env.VRQ_PANEL_EXE;
 
 // A port nobody listens on now; below (optional) keeps it under a bound.
@@ -85,7 +83,8 @@ export function get(port, target, hostLines = [`Host: 127.0.0.1:${port}`], metho
 }
 
 export async function launchBrowser() {
-  const { chromium } = requireFromBuild("playwright-core");
+  // playwright-core is installed by the build (npm ci) into the build tree.
+  const { chromium } = createRequire(`${process.env.VRQ_NODE_MODULES}/`)("playwright-core");
   return chromium.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     args: ["--no-sandbox"],

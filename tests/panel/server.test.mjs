@@ -5,6 +5,9 @@ import { after, before, describe, test } from "node:test";
 
 import { freePort, get, rawRequest, startPanel, stopPanel } from "./harness.mjs";
 
+// The whole of standard output while it runs (CR LF from the Windows build).
+const startLine = (port) => new RegExp(`^VRQ painel: servindo http://127\\.0\\.0\\.1:${port}/painel/cliente\\r?\\n$`);
+
 describe("vrq-panel on its port", () => {
   let port;
   let panel;
@@ -16,7 +19,7 @@ describe("vrq-panel on its port", () => {
   after(() => stopPanel(panel));
 
   test("prints one start line with the panel address", () => {
-    assert.equal(panel.stdout, `VRQ painel: servindo http://127.0.0.1:${port}/painel/cliente\n`);
+    assert.match(panel.stdout, startLine(port));
   });
 
   test("serves the page and its files with their types and the security headers", async () => {
@@ -103,7 +106,7 @@ describe("vrq-panel's port", () => {
     const panel = await startPanel(`0${port}`);
     try {
       assert.equal(panel.exitCode, null, panel.stderr);
-      assert.equal(panel.stdout, `VRQ painel: servindo http://127.0.0.1:${port}/painel/cliente\n`);
+      assert.match(panel.stdout, startLine(port));
       assert.equal((await get(port, "/painel/cliente")).status, 200);
     } finally {
       stopPanel(panel);
