@@ -3,7 +3,7 @@
 # chromium and Node run the panel tests.
 VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 openssl
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils
-    dpkg-dev xz-utils chromium)
+    dpkg-dev chromium)
 
 ensure_packages() {
     local missing=()
