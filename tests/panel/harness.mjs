@@ -25,28 +25,28 @@ export async function freePort(below) {
 }
 
 // Starts vrq-panel with VRQ_API_PORT set to apiPort (left unset for undefined)
-// and resolves once it has printed its start line or has exited.
+// and resolves once it has printed its start line, or has exited and printed
+// its error line (the exit can come before the pipes are drained, and Wine's
+// own processes can hold them open after it).
 export function startPanel(apiPort) {
   const env = { ...process.env };
   delete env.VRQ_API_PORT;
   if (apiPort !== undefined) env.VRQ_API_PORT = apiPort;
   const child = spawn(panelExe, [], { env, stdio: ["ignore", "pipe", "pipe"] });
   const run = { child, stdout: "", stderr: "", exitCode: null };
-  child.stderr.on("data", (chunk) => (run.stderr += chunk));
   return new Promise((resolve, reject) => {
+    let closed = false;
     const timer = setTimeout(() => reject(new Error(`vrq-panel said nothing: ${run.stderr}`)), 15000);
-    child.stdout.on("data", (chunk) => {
-      run.stdout += chunk;
-      if (run.stdout.includes("\n")) {
-        clearTimeout(timer);
-        resolve(run);
-      }
-    });
-    child.on("exit", (code) => {
-      run.exitCode = code;
+    const settle = () => {
+      const exitedAndSaid = run.exitCode !== null && (closed || run.stderr.includes("\n"));
+      if (!run.stdout.includes("\n") && !exitedAndSaid) return;
       clearTimeout(timer);
       resolve(run);
-    });
+    };
+    child.stdout.on("data", (chunk) => ((run.stdout += chunk), settle()));
+    child.stderr.on("data", (chunk) => ((run.stderr += chunk), settle()));
+    child.on("exit", (code) => ((run.exitCode = code), settle()));
+    child.on("close", () => ((closed = true), settle()));
   });
 }
 
