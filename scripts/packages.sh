@@ -1,12 +1,17 @@
 # Sourced: installs the Debian packages the builds and tests need, when missing.
+# dpkg-dev unpacks cpp-httplib's source package (scripts/cpp-httplib.sh);
+# chromium and Node run the panel tests.
 VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 openssl
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils)
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils
+    dpkg-dev chromium)
 
 ensure_packages() {
     local missing=()
     for p in "${VRQ_PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
+    # Node may come from elsewhere than Debian (with npm inside); Debian's only when there is none.
+    command -v npm >/dev/null || missing+=(nodejs npm)
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""
