@@ -3,12 +3,25 @@
 // Exit code 1, with one line on standard error, when the port cannot be used
 // or the server stops on an error.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "api_port.h"
+#include "panel/api_port.h"
 #include "panel_http.h"
 
+namespace {
+
+std::uint16_t PortFromEnvironment() {
+    const char* value = std::getenv("VRQ_API_PORT");
+    if (!value) return ApiPortFromVariable(std::nullopt);
+    // Widened byte by byte: any byte but an ASCII digit fails the rule either way.
+    return ApiPortFromVariable(std::wstring(value, value + std::strlen(value)));
+}
+
+}  // namespace
+
 int main() {
-    const unsigned port = ReadApiPort();
+    const unsigned port = PortFromEnvironment();
     bool started = false;
     const bool served = ServePanel(static_cast<std::uint16_t>(port), [port, &started] {
         started = true;

@@ -4,20 +4,9 @@
 
 namespace {
 
-constexpr std::uint16_t kDefaultApiPort = 8000;
+constexpr std::uint16_t kHttpDefaultPort = 80;
 
 }  // namespace
-
-std::uint16_t ApiPortFromVariable(const std::optional<std::wstring>& value) {
-    if (!value || value->empty() || value->size() > 5) return kDefaultApiPort;
-    std::uint32_t port = 0;
-    for (const wchar_t c : *value) {
-        if (c < L'0' || c > L'9') return kDefaultApiPort;
-        port = port * 10 + static_cast<std::uint32_t>(c - L'0');
-    }
-    if (port < 1 || port > 65535) return kDefaultApiPort;
-    return static_cast<std::uint16_t>(port);
-}
 
 std::uint16_t ReadApiPort() {
     // The page and the failure box must name the same port all run long.
@@ -26,5 +15,9 @@ std::uint16_t ReadApiPort() {
 }
 
 std::wstring PanelAddressFor(std::uint16_t port) {
-    return L"http://127.0.0.1:" + std::to_wstring(port) + L"/painel/cliente";
+    // The address is compared whole with the one the browser reports for a
+    // navigation, which never carries the default port.
+    const std::wstring authority =
+        port == kHttpDefaultPort ? std::wstring(L"127.0.0.1") : L"127.0.0.1:" + std::to_wstring(port);
+    return L"http://" + authority + L"/painel/cliente";
 }

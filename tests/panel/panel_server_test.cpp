@@ -1,22 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "api_port.h"
 #include "panel_routes.h"
-
-TEST(ApiPortFromText, DigitsFrom1To65535ElseTheDefault) {
-    struct Case {
-        std::optional<std::string_view> text;
-        std::uint16_t port;
-    };
-    const Case cases[] = {
-        {std::nullopt, 8000}, {"", 8000},      {"0", 8000},     {"00000", 8000}, {"65536", 8000},  {"99999", 8000},
-        {"8a00", 8000},       {" 5173", 8000}, {"5173 ", 8000}, {"+5173", 8000}, {"-1", 8000},     {"123456", 8000},
-        {"000080", 8000},     {"5173", 5173},  {"00080", 80},   {"1", 1},        {"65535", 65535}, {"08000", 8000},
-        {"00001", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ApiPortFromText(c.text), c.port) << (c.text ? *c.text : "(unset)");
-}
 
 // The HTTP side sends every Host header; only the panel's own address is answered.
 TEST(AnswerPanelRequest, OnlyTheExactHostOfThePanelPort) {

@@ -9,9 +9,10 @@ TEST(ApiPortFromVariable, AcceptsOnlyOneToFiveDigitsWithinThePortRange) {
         std::optional<std::wstring> value;
         std::uint16_t port;
     } cases[] = {
-        {std::nullopt, 8000}, {L"", 8000},     {L"0", 8000},     {L"65536", 8000},  {L"8a00", 8000},
-        {L"123456", 8000},    {L"5173", 5173}, {L"00080", 80},   {L"65535", 65535}, {L"1", 1},
-        {L" 80", 8000},       {L"+80", 8000},  {L"99999", 8000}, {L"00000", 8000},
+        {std::nullopt, 8000}, {L"", 8000},       {L"0", 8000},     {L"65536", 8000},  {L"8a00", 8000},
+        {L"123456", 8000},    {L"5173", 5173},   {L"00080", 80},   {L"65535", 65535}, {L"1", 1},
+        {L" 80", 8000},       {L"+80", 8000},    {L"99999", 8000}, {L"00000", 8000},  {L"5173 ", 8000},
+        {L"-1", 8000},        {L"000080", 8000}, {L"08000", 8000}, {L"00001", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? testing::PrintToString(*c.value) : "unset");
@@ -21,7 +22,9 @@ TEST(ApiPortFromVariable, AcceptsOnlyOneToFiveDigitsWithinThePortRange) {
 
 TEST(PanelAddressFor, NamesTheLoopbackPageOfThePort) {
     EXPECT_EQ(PanelAddressFor(8000), L"http://127.0.0.1:8000/painel/cliente");
-    EXPECT_EQ(PanelAddressFor(80), L"http://127.0.0.1:80/painel/cliente");
+    EXPECT_EQ(PanelAddressFor(1), L"http://127.0.0.1:1/painel/cliente");
+    // The browser reports port 80's page without it; the lock compares whole addresses.
+    EXPECT_EQ(PanelAddressFor(80), L"http://127.0.0.1/painel/cliente");
 }
 
 // Both cases set the same value before the first read, so they hold in one process too.
