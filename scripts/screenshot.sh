@@ -11,14 +11,15 @@ trap 'rm -rf "$data"' EXIT
 VRQ_DATA_DIR="Z:${data//\//\\}" "$WINE64" "$exe" </dev/null >"$data/wine.log" 2>&1 &
 app=$!
 id=$(timeout 60 xdotool search --sync --onlyvisible --name '^VRQ - Lirrando' | head -1)
-sleep 1  # first paint
-mkdir -p "$(dirname "$out")"
-import -display "$DISPLAY" -window "$id" "$out"
-# Without a WebView2 runtime (as under Wine) the panel's warning is open and the
-# window takes no input until it is answered.
-for box in $(xdotool search --onlyvisible --name '^VRQ$' 2>/dev/null || true); do
+# Without a WebView2 runtime (as under Wine) the panel's warning opens over the
+# window, which takes no input until it is answered; the picture is of the
+# window the player then has.
+for box in $(timeout 10 xdotool search --sync --onlyvisible --name '^VRQ$' 2>/dev/null || true); do
     xdotool windowfocus --sync "$box" key --clearmodifiers Return
 done
+sleep 1  # paint after the box
+mkdir -p "$(dirname "$out")"
+import -display "$DISPLAY" -window "$id" "$out"
 xdotool windowfocus --sync "$id" key --clearmodifiers alt+F4
 rc=0
 wait "$app" || rc=$?
