@@ -34,12 +34,12 @@ int AlphabetIndex(wchar_t c) {
 }  // namespace
 
 std::optional<std::string> ProtectForUser(std::string_view plain) {
-    if (ShouldFail("ProtectForUser")) return std::nullopt;
+    if (ShouldFail(sim::Fault::ProtectForUser)) return std::nullopt;
     return BlobHeader() + Scramble(plain);
 }
 
 std::optional<std::string> UnprotectForUser(std::string_view blob) {
-    if (ShouldFail("UnprotectForUser")) return std::nullopt;
+    if (ShouldFail(sim::Fault::UnprotectForUser)) return std::nullopt;
     const std::string header = BlobHeader();
     if (blob.substr(0, header.size()) != header) return std::nullopt;
     return Scramble(blob.substr(header.size()));

@@ -55,12 +55,12 @@ int OpenFileHandles() { return static_cast<int>(detail::State().openFiles.size()
 namespace os {
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    if (ShouldFail("ReadFileBytes") || IsLocked(path)) return std::nullopt;
+    if (ShouldFail(sim::Fault::ReadFileBytes) || IsLocked(path)) return std::nullopt;
     return sim::FileBytes(path);
 }
 
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail("WriteFileBytes") || IsLocked(path)) return false;
+    if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -68,7 +68,7 @@ bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
 }
 
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail("AppendFileBytes") || IsLocked(path)) return false;
+    if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -76,13 +76,13 @@ bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
 }
 
 void CreateFolderTree(const std::wstring& path) {
-    if (ShouldFail("CreateFolderTree")) return;
+    if (ShouldFail(sim::Fault::CreateFolderTree)) return;
     std::error_code ignored;
     fs::create_directories(fs::path(HostPath(path)), ignored);
 }
 
 std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
-    if (ShouldFail("OpenForSharedReading") || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
+    if (ShouldFail(sim::Fault::OpenForSharedReading) || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
     const FileHandle handle = sim::detail::State().nextFile++;
     sim::detail::State().openFiles[handle] = path;
     return handle;
@@ -91,7 +91,7 @@ std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
 std::optional<std::uint64_t> SizeOf(FileHandle file) {
     std::error_code error;
     const auto size = fs::file_size(fs::path(HostPath(sim::detail::State().openFiles.at(file))), error);
-    if (ShouldFail("SizeOf") || error) return std::nullopt;
+    if (ShouldFail(sim::Fault::SizeOf) || error) return std::nullopt;
     return size;
 }
 
@@ -109,7 +109,7 @@ void CloseFile(FileHandle file) { sim::detail::State().openFiles.erase(file); }
 std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
     std::error_code error;
     const fs::path host(HostPath(folder));
-    if (ShouldFail("ListFolder") || !fs::is_directory(host, error)) return std::nullopt;
+    if (ShouldFail(sim::Fault::ListFolder) || !fs::is_directory(host, error)) return std::nullopt;
     std::vector<FolderEntry> entries;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
         std::error_code entryError;

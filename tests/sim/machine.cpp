@@ -15,8 +15,8 @@ Machine machine;
 
 Machine& State() { return machine; }
 
-bool ShouldFail(const std::string& operation) {
-    auto found = State().faults.find(operation);
+bool ShouldFail(Fault fault) {
+    auto found = State().faults.find(fault);
     if (found == State().faults.end()) return false;
     FaultPlan& plan = found->second;
     if (plan.triggered) return plan.fromThenOn;
@@ -71,8 +71,8 @@ void Reset() {
     State().tempFolder = MakeTempFolder();
 }
 
-void FailCall(const std::string& operation, int nth, bool fromThenOn) {
-    State().faults[operation] = detail::FaultPlan{nth, fromThenOn, false};
+void FailCall(Fault fault, int nth, bool fromThenOn) {
+    State().faults[fault] = detail::FaultPlan{nth, fromThenOn, false};
 }
 
 }  // namespace sim

@@ -77,7 +77,7 @@ void RemoveWindow(os::WindowHandle window) {
 namespace os {
 
 std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
-    if (ShouldFail("SnapshotProcesses")) return std::nullopt;
+    if (ShouldFail(sim::Fault::SnapshotProcesses)) return std::nullopt;
     std::vector<ProcessEntry> entries;
     for (const auto& p : State().processes)
         entries.push_back(p.entry);
@@ -87,7 +87,7 @@ std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
 std::uint32_t CurrentProcessId() { return State().ownProcessId; }
 
 std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
-    if (ShouldFail("ProcessImagePath")) return std::nullopt;
+    if (ShouldFail(sim::Fault::ProcessImagePath)) return std::nullopt;
     for (const auto& p : State().processes)
         if (p.entry.processId == processId) return p.imagePath;
     return std::nullopt;
@@ -105,14 +105,14 @@ const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
 
 // A handle is the process id itself; it stays usable after the process is gone.
 std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
-    if (ShouldFail("OpenProcessForTermination") || !FindProcess(processId)) return std::nullopt;
+    if (ShouldFail(sim::Fault::OpenProcessForTermination) || !FindProcess(processId)) return std::nullopt;
     ++State().openProcessHandles;
     return ProcessHandle{processId};
 }
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
     const auto* p = FindProcess(static_cast<std::uint32_t>(process));
-    if (ShouldFail("ImagePathOf") || !p) return std::nullopt;
+    if (ShouldFail(sim::Fault::ImagePathOf) || !p) return std::nullopt;
     return p->imagePath;
 }
 
@@ -120,7 +120,7 @@ bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std:
 
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
     const auto* p = FindProcess(static_cast<std::uint32_t>(process));
-    if (ShouldFail("TerminateWithExitCode") || !p) return false;
+    if (ShouldFail(sim::Fault::TerminateWithExitCode) || !p) return false;
     State().terminations.push_back({p->entry.processId, p->entry.imageName, exitCode});
     sim::RemoveProcess(p->entry.processId);
     return true;

@@ -159,14 +159,34 @@ void HoldHttpsPosts(bool hold);
 // Waits (up to 10 s) until at least count posts have started; false on time-out.
 bool WaitForHttpsPosts(std::size_t count);
 
-// Faults: the nth next call of the named os function fails, once or from then on.
-void FailCall(const std::string& operation, int nth = 1, bool fromThenOn = false);
+// Faults: the os functions a test can make fail, each named after the function
+// that asks for it. The nth next call fails, once or from then on.
+enum class Fault {
+    AppendFileBytes,
+    CopyFileIfMissing,
+    CreateFolderTree,
+    ImagePathOf,
+    ListFolder,
+    OpenForSharedReading,
+    OpenProcessForTermination,
+    ProcessImagePath,
+    ProtectForUser,
+    ReadFileBytes,
+    SizeOf,
+    SnapshotProcesses,
+    StartWindowTextReading,
+    TerminateWithExitCode,
+    ToNamedTimeZone,
+    UnprotectForUser,
+    WriteFileBytes,
+};
+void FailCall(Fault fault, int nth = 1, bool fromThenOn = false);
 // Simulated data protection works only for the user who protected.
 void SwitchUser(const std::string& user);
 
 // Used by the simulated os functions.
 namespace detail {
-bool ShouldFail(const std::string& operation);
+bool ShouldFail(Fault fault);
 std::string HostPath(const std::wstring& path);
 }  // namespace detail
 

@@ -44,7 +44,7 @@ struct Machine {
     std::vector<std::wstring> panelMessages;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
-    std::map<std::string, FaultPlan> faults;
+    std::map<Fault, FaultPlan> faults;
     std::string user = "player";
     std::uint32_t ownProcessId = 4242;
     std::uint32_t nextProcessId = 1000;

@@ -26,7 +26,7 @@ void BreakOcrReading() {
 namespace os {
 
 std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window) {
-    if (sim::detail::ShouldFail("StartWindowTextReading")) return {};
+    if (sim::detail::ShouldFail(sim::Fault::StartWindowTextReading)) return {};
     auto& state = sim::detail::State();
     state.ocrReadingsStarted.push_back(window);
     state.openOcrReadings.emplace_back();

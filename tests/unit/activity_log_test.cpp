@@ -34,7 +34,7 @@ TEST_F(ActivityLogTest, CharactersBeyondLatin1BecomeQuestionMarksOnlyInTheFile) 
 }
 
 TEST_F(ActivityLogTest, AFileThatCannotBeOpenedLeavesTheBoxWorkingAndTheNextEntryRetries) {
-    sim::FailCall("AppendFileBytes", 1);
+    sim::FailCall(sim::Fault::AppendFileBytes, 1);
     LogActivity(L"so na caixa");
     LogActivity(L"nos dois");
     EXPECT_EQ(FileLines(L"vrq.log").size(), 1u);

@@ -171,7 +171,7 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedAndKeepsTheOldConten
 TEST_F(ConfigurationTest, AWebhookThatCannotBeProtectedIsNeverWrittenInTheClear) {
     Write("antigo\r\n");
     sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
-    sim::FailCall("ProtectForUser", 1);
+    sim::FailCall(sim::Fault::ProtectForUser, 1);
     SaveConfiguration();
     EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
     EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);

@@ -77,7 +77,7 @@ TEST_F(CrashRulesTest, AtMost300RowsAndPatternsOf4To150Characters) {
 
 TEST_F(CrashRulesTest, FilesThatCannotBeReadLeaveTheRulesEmptyOrPartial) {
     sim::PutFile(Beside(), "padrao\tDo programa\t\n");
-    sim::FailCall("CopyFileIfMissing", 1);
+    sim::FailCall(sim::Fault::CopyFileIfMissing, 1);
     sim::LockFile(Beside());
     LoadCrashRules();
     EXPECT_TRUE(crashRules.empty());

@@ -54,8 +54,7 @@ TEST_F(HangWatchTest, NoWindowMeansNoCheckAndACountBackToZero) {
 }
 
 TEST(IsWithinLoadWindowTest, HoldsFromTheRequestUntilOneMillisecondBeforeSixMinutes) {
-    sim::Reset();
-    monitorSession = MonitorSession{};
+    ResetProgram();
     sim::SetTick(0x1'0000'0000ull - 1000);  // across the wrap-around
     EXPECT_FALSE(IsWithinLoadWindow());
     monitorSession.connectRequestTick = os::TickCount32();

@@ -265,7 +265,7 @@ TEST_F(LogWatcherTest, ARuleIsSilentFor120SecondsAfterItsReport) {
 TEST_F(LogWatcherTest, ALogThatCannotBeOpenedIsTriedAgainWithTheSameBytes) {
     Follow();
     Append("disconnected:\n");
-    sim::FailCall("OpenForSharedReading", 1);
+    sim::FailCall(sim::Fault::OpenForSharedReading, 1);
     Scan();
     EXPECT_FALSE(monitorSession.reconnectSuspended);
     Scan();
@@ -286,11 +286,9 @@ TEST_F(LogWatcherTest, RandomFollowingSeesExactlyWhatTheModelSays) {
     std::mt19937 random(20261220);
     for (int sequence = 0; sequence < 1000; ++sequence) {
         SCOPED_TRACE(sequence);
-        sim::Reset();
-        DataDir = sim::TempFolder();
-        monitorSession = MonitorSession{};
+        ResetProgram();
         monitorSession.monitoringActive = true;
-        sim::SetTick(kPlainStart + 200'000ull * static_cast<std::uint64_t>(sequence));  // past every silence
+        sim::SetTick(kPlainStart + 200'000ull * static_cast<std::uint64_t>(sequence));
         sim::SetEnvironmentVariable(L"LOCALAPPDATA", LocalAppData());
         std::string tsv;
         for (int t = 0; t < 25; ++t)

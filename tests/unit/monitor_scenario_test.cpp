@@ -44,9 +44,7 @@ TEST_P(EngineScenario, SevenAbsentTicksAreNoClosureButEightAre) {
 TEST_P(EngineScenario, AClosureWithoutReconnectionIsOnlyLogged) {
     for (const bool suspended : {false, true}) {
         SCOPED_TRACE(suspended ? "suspended" : "box unchecked");
-        sim::Reset();
-        DataDir = sim::TempFolder();
-        monitorSession = MonitorSession{};
+        ResetProgram();
         sim::SetTick(GetParam());
         sim::ControlState(ServerEdit).text = L"cidade:30120";
         const std::uint32_t launcher = Launcher();
@@ -180,9 +178,7 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.appearAfterTicks);
-        sim::Reset();
-        DataDir = sim::TempFolder();
-        monitorSession = MonitorSession{};
+        ResetProgram();
         sim::SetTick(GetParam());
         sim::ControlState(ServerEdit).text = L"cidade:30120";
         StartMonitoring(true);

@@ -131,7 +131,7 @@ TEST_F(OcrReaderTest, OneProblemLinePerMonitoringRun) {
 }
 
 TEST_F(OcrReaderTest, AWorkerThatCannotStartIsReportedOnce) {
-    sim::FailCall("StartWindowTextReading", 1, true);
+    sim::FailCall(sim::Fault::StartWindowTextReading, 1, true);
     Tick(60);
     EXPECT_EQ(Count(L"OCR: falha ao iniciar tarefa."), 1u);
     EXPECT_TRUE(sim::OcrReadingsStarted().empty());

@@ -232,8 +232,8 @@ TEST_F(TerminationTest, OnlyFiveMsOwnProcessesAreEnded) {
 TEST_F(TerminationTest, AProcessThatCannotBeOpenedOrEndedIsLeftWithoutASuccessLine) {
     sim::AddProcess(L"FiveM.exe");
     const std::uint32_t stubborn = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
-    sim::FailCall("OpenProcessForTermination", 1);  // exited between the snapshot and the open
-    sim::FailCall("TerminateWithExitCode", 1);
+    sim::FailCall(sim::Fault::OpenProcessForTermination, 1);  // exited between the snapshot and the open
+    sim::FailCall(sim::Fault::TerminateWithExitCode, 1);
     TerminateFiveMProcesses();
     EXPECT_TRUE(sim::Terminations().empty());
     const auto lines = FileLines(L"vrq.log");
