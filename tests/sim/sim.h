@@ -32,6 +32,8 @@ void SetUtcTime(const os::CivilTime& time);
 
 // Files. TempFolder() is a real, empty folder of this machine, given as the
 // program would name it (on Linux its separators are translated back and forth).
+// Any other path, such as "\vrq.log" or "C:\Jogos\x", names a file of a
+// second real folder that stands for the rest of the disk.
 std::wstring TempFolder();
 std::optional<std::string> FileBytes(const std::wstring& path);
 // Writes the file, creating its folders.

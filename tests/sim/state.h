@@ -80,5 +80,6 @@ Machine& State();
 // Releases held posts and forgets the recorded ones.
 void ResetNetwork();
 bool IsLocked(const std::wstring& path);
+std::filesystem::path MachineFolder();
 
 }  // namespace sim::detail
