@@ -20,6 +20,12 @@ TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
         {L"12.30", false},
         {L" 07:30", false},
         {L"07:3a", false},
+        {L"x7:30", false},
+        {L"0x:30", false},
+        {L"07:x0", false},
+        {L"/7:30", false},
+        {L"0::30", false},
+        {L"07:3/", false},
         {L"0730", false},
         {L"07:300", false},
         {L"\u0661\u0662:00", false},
@@ -143,6 +149,45 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     EXPECT_TRUE(Box(NoRestartBox).checked);
     EXPECT_TRUE(Box(BrasiliaBox).checked);
     EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/1/abc");
+}
+
+// Every box alone: a file with every box ticked cannot tell one line from another.
+TEST_F(ConfigurationTest, EachBoxHasItsOwnLine) {
+    struct Case {
+        int box;
+        std::size_t line;  // 0-based
+    };
+    const Case cases[] = {
+        {AutoReconnectBox, 3}, {OpenDiscordBox, 4}, {OpenSteamBox, 5}, {NoRestartBox, 6}, {BrasiliaBox, 8},
+    };
+    const int boxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + 1);
+        for (int box : boxes)
+            sim::ControlState(box).checked = box == c.box;
+        SaveConfiguration();
+        const auto lines = FileLines(L"config.txt");
+        ASSERT_EQ(lines.size(), 9u);
+        for (std::size_t line : {3u, 4u, 5u, 6u, 8u})
+            EXPECT_EQ(lines[line], line == c.line ? "1" : "0") << "line " << line + 1;
+
+        for (int box : boxes)
+            sim::ControlState(box).checked = box != c.box;
+        LoadConfiguration();
+        for (int box : boxes)
+            EXPECT_EQ(Box(box).checked, box == c.box) << "box " << box;
+    }
+}
+
+TEST_F(ConfigurationTest, TheRestartTimesReadBackAsSaved) {
+    sim::ControlState(Restart1Edit).text = L"06:15";
+    sim::ControlState(Restart2Edit).text = L"18:45";
+    SaveConfiguration();
+    sim::ControlState(Restart1Edit).text = L"";
+    sim::ControlState(Restart2Edit).text = L"";
+    LoadConfiguration();
+    EXPECT_EQ(Box(Restart1Edit).text, L"06:15");
+    EXPECT_EQ(Box(Restart2Edit).text, L"18:45");
 }
 
 TEST_F(ConfigurationTest, AnInvalidRestartTimeRefusesTheSaveAndLeavesTheFile) {

@@ -301,8 +301,12 @@ def statement_mutants(src):
         yield src.mutant("stmt", first, end, "", f"statement removed ({last - number + 1} lines)")
 
 
+ESCAPE = re.compile(r"\\(?:x[0-9a-fA-F]+|u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|[0-7]{1,3}|.)|.", re.S)
+
+
 def string_mutants(src):
-    """Each string literal (the first piece of a concatenation) gains a '~'."""
+    """Each string literal (the first piece of a concatenation) gains a '~' in
+    its middle: a phrase then never matches, a message no longer reads as itself."""
     i, n = 0, len(src.text)
     last_code = ""
     while i < n:
@@ -317,10 +321,10 @@ def string_mutants(src):
             continuation = last_code == '"'
             context = src.text[src.line_starts[src.line_of(i) - 1] : i]
             if not raw and not continuation and "static_assert" not in context and 'extern "' not in context:
+                units = [m.end() for m in ESCAPE.finditer(literal, quote + 1, len(literal) - 1)]
+                at = i + (units[(len(units) - 1) // 2] if units else quote + 1)
                 shown = literal if len(literal) <= 40 else literal[:37] + '..."'
-                yield src.mutant(
-                    "string", i + quote + 1, i + quote + 1, "~", f"@{src.column(i)} {shown} gains '~'"
-                )
+                yield src.mutant("string", at, at, "~", f"@{src.column(i)} {shown} gains '~' at {at - i}")
             last_code = '"'
             i = j
             continue
@@ -418,10 +422,10 @@ def sync_copy(files, destination):
         shutil.copymode(source, target)
 
 
-def run(command, cwd=None, timeout=None):
+def run(command, cwd=None, timeout=None, env=None):
     """(exit code or None on time-out, output)."""
     process = subprocess.Popen(
-        command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True
+        command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True
     )
     try:
         output, _ = process.communicate(timeout=timeout)
@@ -438,6 +442,10 @@ class Worker:
     def __init__(self, root, jobs):
         self.tree = os.path.join(root, "tree")
         self.build = os.path.join(root, "build")
+        # The tests' temporary folders, emptied after every run: a test killed
+        # on its time-out leaves its folder behind.
+        self.temp = os.path.join(root, "tmp")
+        self.env = dict(os.environ, TMPDIR=self.temp)
         self.jobs = jobs
         self.current = None  # the file holding a mutant now, and its original bytes
         self.slow_tests = []
@@ -448,18 +456,28 @@ class Worker:
         httplib = os.path.join(REPO, "build/native/_deps/cpp-httplib")
         if os.path.isdir(httplib) and not os.path.isdir(os.path.join(self.build, "_deps/cpp-httplib")):
             shutil.copytree(httplib, os.path.join(self.build, "_deps/cpp-httplib"), symlinks=True)
-        if not os.path.exists(os.path.join(self.build, "build.ninja")):
-            code, output = run(
-                ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
-                 "-DCMAKE_CXX_FLAGS_DEBUG=-O0", "-DVRQ_SANITIZE=OFF"]
-            )
-            if code != 0:
-                sys.exit(f"configure failed in {self.build}:\n{output}")
+        # Configured every time, so that a changed setting takes effect. The
+        # library's own checks stand in for the sanitizers: an index out of
+        # range or a read of an empty optional stops the test.
+        code, output = run(
+            ["cmake", "-S", self.tree, "-B", self.build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+             "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -D_GLIBCXX_ASSERTIONS", "-DVRQ_SANITIZE=OFF"]
+        )
+        if code != 0:
+            sys.exit(f"configure failed in {self.build}:\n{output}")
         code, output = run(["ninja", "-C", self.build, "-t", "targets", "all"])
         self.targets = [t for t in self.TARGETS if re.search(rf"^{t}:", output, re.M)]
         code, output = self.compile()
         if code != 0:
             sys.exit(f"the unmutated tree does not build in {self.build}:\n{output[-4000:]}")
+
+    def run_tests(self, command, timeout):
+        shutil.rmtree(self.temp, ignore_errors=True)
+        os.makedirs(self.temp)
+        try:
+            return run(command, timeout=timeout, env=self.env)
+        finally:
+            shutil.rmtree(self.temp, ignore_errors=True)
 
     def compile(self):
         return run(["ninja", "-C", self.build, f"-j{self.jobs}", *self.targets], timeout=900)
@@ -490,7 +508,7 @@ class Worker:
         unit = self.binary("vrq_unit_tests")
         report = os.path.join(self.build, "baseline.json")
         began = time.time()
-        code, output = run([unit, f"--gtest_output=json:{report}"], timeout=900)
+        code, output = self.run_tests([unit, f"--gtest_output=json:{report}"], timeout=900)
         if code != 0:
             sys.exit(f"the unmutated tests fail in one process:\n{output[-4000:]}")
         with open(report) as f:
@@ -505,7 +523,7 @@ class Worker:
         for command in self.test_commands():
             if command[0] == unit:
                 continue
-            code, output = run(command, timeout=600)
+            code, output = self.run_tests(command, timeout=600)
             if code != 0:
                 sys.exit(f"the unmutated tests fail: {' '.join(command)}\n{output[-4000:]}")
         self.timeout = max(30.0, 4 * elapsed)
@@ -535,7 +553,7 @@ class Worker:
         else:
             mutant.status = "survived"
             for command in self.test_commands():
-                code, output = run(command, timeout=self.timeout)
+                code, output = self.run_tests(command, timeout=self.timeout)
                 if code is None:
                     mutant.status, mutant.detail = "killed", "time-out: " + os.path.basename(command[0])
                     break
