@@ -46,6 +46,7 @@ std::optional<std::string> UnprotectForUser(std::string_view blob) {
 }
 
 std::wstring EncodeBase64(std::string_view bytes) {
+    if (ShouldFail(sim::Fault::EncodeBase64)) return std::wstring();
     std::wstring out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         unsigned value = static_cast<unsigned char>(bytes[i]) << 16;

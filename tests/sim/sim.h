@@ -167,6 +167,7 @@ enum class Fault {
     AppendFileBytes,
     CopyFileIfMissing,
     CreateFolderTree,
+    EncodeBase64,  // answers the empty text
     ImagePathOf,
     ListFolder,
     OpenForSharedReading,

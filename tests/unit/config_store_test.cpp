@@ -214,12 +214,16 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedAndKeepsTheOldConten
 }
 
 TEST_F(ConfigurationTest, AWebhookThatCannotBeProtectedIsNeverWrittenInTheClear) {
-    Write("antigo\r\n");
-    sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
-    sim::FailCall(sim::Fault::ProtectForUser, 1);
-    SaveConfiguration();
-    EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
-    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    for (const sim::Fault fault : {sim::Fault::ProtectForUser, sim::Fault::EncodeBase64}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        sim::ControlState(LogBox).text.clear();
+        Write("antigo\r\n");
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
+        sim::FailCall(fault, 1);
+        SaveConfiguration();
+        EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
+        EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    }
 }
 
 TEST_F(ConfigurationTest, AClearTextWebhookIsLoadedAndProtectedAtTheNextSave) {

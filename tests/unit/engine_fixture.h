@@ -67,6 +67,17 @@ protected:
         return n;
     }
 
+    // Discord notices go out only with a webhook in its box.
+    static void UseWebhook() { sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef"; }
+
+    // Notices already sent that hold the text; the workers post in any order.
+    static std::size_t NoticesContaining(const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& post : sim::HttpsPosts())
+            n += post.body.find(text) != std::string::npos;
+        return n;
+    }
+
     static std::uint32_t Launcher() { return sim::AddProcess(L"FiveM.exe"); }
     static std::uint32_t Game() { return sim::AddProcess(L"FiveM_b2699_GTAProcess.exe"); }
 

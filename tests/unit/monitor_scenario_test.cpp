@@ -3,8 +3,12 @@
 #include "engine_fixture.h"
 
 #include "monitor/monitor_session.h"
+#include "os/clock.h"
 
 INSTANTIATE_TEST_SUITE_P(Ticks, EngineScenario, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+
+constexpr const wchar_t* kLauncherWithoutGame =
+    L"Launcher sem processo GTA: causa desconhecida. Recuperacao suspensa para respeitar regras da cidade.";
 
 TEST_P(EngineScenario, AttemptsStartOnTheFirstTickAndThenEveryFiveSeconds) {
     sim::ControlState(ServerEdit).text = L"";  // every attempt then says so, and counts nothing
@@ -76,15 +80,59 @@ TEST_P(EngineScenario, OnceTheGameWasSeenALauncherLeftAloneIsNoClosure) {
 TEST_P(EngineScenario, ALauncherWithoutItsGameFor15SecondsSuspendsOnce) {
     Launcher();
     StartMonitoring(true);
-    EXPECT_EQ(TicksUntil(L"Launcher sem processo GTA: causa desconhecida. Recuperacao suspensa para respeitar "
-                         L"regras da cidade.",
-                         200),
-              61);  // 15 s after the first tick that saw it
+    EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 200), 61);  // 15 s after the first tick that saw it
     EXPECT_TRUE(monitorSession.reconnectSuspended);
     EXPECT_EQ(Count(std::wstring(L"Launcher sem sessao confirmada.") + kSuspended), 1u);
     const std::size_t lines = Messages().size();
     Tick(200);
     EXPECT_EQ(Messages().size(), lines);
+}
+
+// The count begins only when the request's load window has closed.
+TEST_P(EngineScenario, TheLauncherRuleWaitsOutTheLoadWindow) {
+    StartMonitoring(true);
+    Tick(2);  // the attempt, then the request
+    ASSERT_TRUE(monitorSession.awaitingLaunch);
+    const std::uint32_t request = monitorSession.connectRequestTick;
+    Launcher();
+    ASSERT_GT(TicksUntil(kLauncherWithoutGame, 2000), 0);
+    EXPECT_EQ(os::TickCount32() - request, 360000u + 15000u);
+}
+
+// A launcher that appears while an attempt waits for Discord counts from the end of that wait.
+TEST_P(EngineScenario, TheLauncherRuleWaitsOutTheDependencies) {
+    sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
+    StartMonitoring(true);
+    Tick();
+    ASSERT_TRUE(monitorSession.preparingDependencies);
+    Launcher();
+    EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 400), 40 + 60);
+}
+
+// A detector's request stops the count; the recovery it leads to ends the launcher.
+TEST_P(EngineScenario, TheLauncherRuleGivesWayToARequestedRecovery) {
+    Launcher();
+    StartMonitoring(true);
+    Tick(50);
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    Tick(40);
+    EXPECT_EQ(Count(kLauncherWithoutGame), 0u);
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    ASSERT_EQ(sim::Terminations().size(), 1u);
+    EXPECT_EQ(sim::Terminations()[0].imageName, L"FiveM.exe");
+}
+
+TEST_P(EngineScenario, AClosureAndTheRequestAfterItAreNoticed) {
+    UseWebhook();
+    const std::uint32_t launcher = Launcher();
+    StartMonitoring(true);
+    sim::RemoveProcess(launcher);
+    EXPECT_EQ(TicksUntil(kClosedWithReconnect, 8), 8);
+    EXPECT_EQ(TicksUntil(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...", 40), 21);
+    ASSERT_TRUE(sim::WaitForHttpsPosts(3));  // started, closed, requested
+    EXPECT_EQ(NoticesContaining("VRQ | FiveM fechado; reconexao em 5 segundos | "), 1u);
+    EXPECT_EQ(NoticesContaining("VRQ | Abertura/reconexao FiveM solicitada | "), 1u);
 }
 
 TEST_P(EngineScenario, TheLauncherRuleIgnoresAnUncheckedBox) {

@@ -58,6 +58,8 @@ TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
         {"server restarting\nconnection lost", ReasonClass::ConnectionError},
         {"connection lost\r\ndisconnected:\r\n", ReasonClass::UnexplainedDisconnect},
         {"disconnected: you were kicked\ndisconnected: server restarting", ReasonClass::Punishment},
+        // A later disconnect line has the larger value; the punishment still ends the walk.
+        {"disconnected: you were kicked\ndisconnected by server", ReasonClass::Punishment},
         {"kicked\ndisconnected:", ReasonClass::UnexplainedDisconnect},  // words combine within one line only
         {"server restarting disconnected by server", ReasonClass::RestartConfirmed},
         {"no line feed at all: connection lost", ReasonClass::ConnectionError},

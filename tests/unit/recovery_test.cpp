@@ -23,7 +23,7 @@ class RecoveryTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+        UseWebhook();
         OpenFiveM();
         StartMonitoring(true);
         Tick();  // the game is identified
@@ -40,13 +40,6 @@ protected:
         monitorSession.recoveryRequestTick = os::TickCount32();
         sim::AdvanceTick(5000);
         ProcessRecoveryRequest();
-    }
-
-    static std::size_t NoticesContaining(const std::string& text) {
-        std::size_t n = 0;
-        for (const auto& post : sim::HttpsPosts())
-            n += post.body.find(text) != std::string::npos;
-        return n;
     }
 };
 

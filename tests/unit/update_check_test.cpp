@@ -70,6 +70,8 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInAVersionOrOneErrorText) {
         {"key in capitals", Answer("{\"Versao\":\"2.3\"}"), false, L"version.json sem campo versao valido"},
         {"beyond 32 KiB", Answer(big), false, L"version.json sem campo versao valido"},
         {"404", Answer("{\"versao\":\"2.3\"}", 404), false, L"Arquivo de versao indisponivel (HTTP)"},
+        {"204", Answer("{\"versao\":\"2.3\"}", 204), false, L"Arquivo de versao indisponivel (HTTP)"},
+        {"301", Answer("{\"versao\":\"2.3\"}", 301), false, L"Arquivo de versao indisponivel (HTTP)"},
         {"no session", Answer("", 0, Failure::Session), false, L"Falha ao iniciar WinHTTP"},
         {"no request", Answer("", 0, Failure::Request), false, L"Nao foi possivel abrir a requisicao"},
         {"exchange", Answer("", 0, Failure::Exchange), false, L"Falha HTTPS ao consultar GitHub"},
