@@ -204,6 +204,19 @@ TEST_F(LogWatcherTest, NoRequestWithin120SecondsOfTheLastRecoveryOrDuringTheLoad
     EXPECT_TRUE(monitorSession.recoveryRequested);
 }
 
+TEST_F(LogWatcherTest, DuringTheLoadWindowARestartIsNoticedButRequestsNothing) {
+    Follow();
+    monitorSession.connectRequestTick = os::TickCount32();
+    sim::AdvanceTick(6 * 60000 - 2501);
+    Append("server restarting - disconnected by server\n");
+    Scan();  // one millisecond before the window closes
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    Append("server restarting - disconnected by server\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+}
+
 TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
     Follow();
     monitorSession.recoveryRequested = monitorSession.recoveryPending = true;

@@ -41,6 +41,32 @@ TEST_F(WindowDiagnosticsTest, APunishmentWinsAndEndsThePass) {
     EXPECT_FALSE(monitorSession.recoveryRequested);
 }
 
+// One finding per pass, in this order: punishment, restart, disconnection, crash; whichever window shows it.
+TEST_F(WindowDiagnosticsTest, WhenWindowsDisagreeTheFirstFindingInOrderActs) {
+    const std::wstring restart = L"Disconnected by server: server restarting";
+    const std::wstring disconnect = L"Disconnected: sem motivo";
+    const std::wstring crash = L"The instruction at ntdll.dll referenced memory";
+    const std::wstring suspended = std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended;
+    struct Case {
+        std::vector<std::wstring> windows;
+        std::wstring lastLine;
+    };
+    const Case cases[] = {
+        {{disconnect, restart}, kRestartSeen}, {{restart, disconnect}, kRestartSeen}, {{crash, restart}, kRestartSeen},
+        {{crash, disconnect}, suspended},      {{disconnect, crash}, suspended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.windows[0] + L" / " + c.windows[1]));
+        SetUp();
+        for (const std::wstring& text : c.windows)
+            GameWindow({{L"Static", text}});
+        DiagnoseFiveMWindows();
+        EXPECT_EQ(Messages().back(), c.lastLine);
+        EXPECT_EQ(monitorSession.recoveryRequested, c.lastLine == kRestartSeen);
+        EXPECT_EQ(monitorSession.reconnectSuspended, c.lastLine == suspended);
+    }
+}
+
 TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
     struct Case {
         const char* name;
