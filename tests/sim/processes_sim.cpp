@@ -105,15 +105,24 @@ const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
 
 // A handle is the process id itself; it stays usable after the process is gone.
 std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
-    if (ShouldFail(sim::Fault::OpenProcessForTermination) || !FindProcess(processId)) return std::nullopt;
+    const auto* p = FindProcess(processId);
+    if (ShouldFail(sim::Fault::OpenProcessForTermination) || !p) return std::nullopt;
     ++State().openProcessHandles;
+    if (ShouldFail(sim::Fault::ProcessEndsOnceOpened)) {
+        State().exitedWhileOpen[processId] = p->imagePath;
+        sim::RemoveProcess(processId);
+    }
     return ProcessHandle{processId};
 }
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
-    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
-    if (ShouldFail(sim::Fault::ImagePathOf) || !p) return std::nullopt;
-    return p->imagePath;
+    const std::uint32_t id = static_cast<std::uint32_t>(process);
+    const auto* p = FindProcess(id);
+    if (ShouldFail(sim::Fault::ImagePathOf)) return std::nullopt;
+    if (p) return p->imagePath;
+    const auto exited = State().exitedWhileOpen.find(id);
+    if (exited != State().exitedWhileOpen.end()) return exited->second;
+    return std::nullopt;
 }
 
 bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std::uint32_t>(process)) != nullptr; }
@@ -126,7 +135,10 @@ bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
     return true;
 }
 
-void CloseProcess(ProcessHandle) { --State().openProcessHandles; }
+void CloseProcess(ProcessHandle process) {
+    --State().openProcessHandles;
+    State().exitedWhileOpen.erase(static_cast<std::uint32_t>(process));
+}
 
 bool WindowAnswers(WindowHandle window, std::uint32_t) {
     ++State().windowQuestions;

@@ -172,6 +172,7 @@ enum class Fault {
     ListFolder,
     OpenForSharedReading,
     OpenProcessForTermination,
+    ProcessEndsOnceOpened,  // the process opened for termination exits at once; its handle stays usable
     ProcessImagePath,
     ProtectForUser,
     ReadFileBytes,

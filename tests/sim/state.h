@@ -53,6 +53,9 @@ struct Machine {
         std::wstring imagePath;
     };
     std::vector<Process> processes;
+    // Processes that exited while a handle to them was open: as on Windows, the
+    // handle still names the image.
+    std::map<std::uint32_t, std::wstring> exitedWhileOpen;
     struct Window {
         os::TopWindow window;
         os::ClientSize size;

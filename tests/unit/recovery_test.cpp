@@ -222,6 +222,20 @@ TEST_F(TerminationTest, OnlyFiveMsOwnProcessesAreEnded) {
     EXPECT_EQ(FileLines(L"vrq.log")[1].substr(22), "Recuperacao: encerrado somente processo FiveM: fivem.exe");
 }
 
+// Its handle still names the FiveM image, but there is nothing left to end.
+TEST_F(TerminationTest, AProcessThatExitsOnceOpenedIsNotAskedToEnd) {
+    const std::uint32_t launcher = sim::AddProcess(L"FiveM.exe");
+    sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
+    sim::FailCall(sim::Fault::ProcessEndsOnceOpened, 1);
+    TerminateFiveMProcesses();
+    ASSERT_EQ(sim::Terminations().size(), 1u);
+    EXPECT_EQ(sim::Terminations()[0].imageName, L"FiveM_b2699_GTAProcess.exe");
+    const auto lines = FileLines(L"vrq.log");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(22).find("PID " + std::to_string(launcher) + " "), std::string::npos);
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+}
+
 TEST_F(TerminationTest, AProcessThatCannotBeOpenedOrEndedIsLeftWithoutASuccessLine) {
     sim::AddProcess(L"FiveM.exe");
     const std::uint32_t stubborn = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
