@@ -38,6 +38,8 @@ bool FileExists(const std::wstring& path) {
 
 void LockFile(const std::wstring& path) { detail::State().lockedFiles.insert(HostPath(path)); }
 
+void HideFileTime(const std::wstring& path) { detail::State().filesWithoutTime.insert(HostPath(path)); }
+
 void AppendToFile(const std::wstring& path, const std::string& bytes) {
     std::ofstream(HostPath(path), std::ios::binary | std::ios::app) << bytes;
 }
@@ -116,7 +118,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
         const bool regular = fs::is_regular_file(it->path(), entryError);
         const auto time = fs::last_write_time(it->path(), entryError);
         std::optional<std::uint64_t> stamp;
-        if (!entryError) {
+        if (!entryError && sim::detail::State().filesWithoutTime.count(it->path().lexically_normal().string()) == 0) {
             const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
             stamp = static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);

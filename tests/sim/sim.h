@@ -41,6 +41,8 @@ void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 // Another process holds the file exclusively: every open fails.
 void LockFile(const std::wstring& path);
+// The file is listed, but its last-write time cannot be read.
+void HideFileTime(const std::wstring& path);
 void AppendToFile(const std::wstring& path, const std::string& bytes);
 // Sets the last-write time to the machine's reset plus whole seconds (whole
 // seconds are what every file system keeps).

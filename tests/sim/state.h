@@ -28,6 +28,7 @@ struct Machine {
     os::CivilTime utcTime{2025, 3, 7, 12, 5, 3, 0};
     std::wstring tempFolder;
     std::set<std::string> lockedFiles;
+    std::set<std::string> filesWithoutTime;
     // Whole seconds, so that file times set from it compare as set on every system.
     std::filesystem::file_time_type fileTimeBase =
         std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());

@@ -97,6 +97,14 @@ TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
         {"or the earlier one when it is newer",
          {{false, L"CitizenFX.log", -5}, {true, L"CitizenFX_2.log", -20}},
          L"CitizenFX.log"},
+        {"of one time, the first folder's stays",
+         {{false, L"CitizenFX.log", -5}, {true, L"CitizenFX_2.log", -5}},
+         L"CitizenFX.log"},
+        {"fivem alone names a log", {{false, L"CitizenFX.log", -20}, {false, L"FiveM.log", -5}}, L"FiveM.log"},
+        {"client alone names a log", {{false, L"CitizenFX.log", -20}, {false, L"Client.txt", -5}}, L"Client.txt"},
+        {"a name without extension is no log",
+         {{false, L"CitizenFX.log", -20}, {false, L"CitizenFX", -5}},
+         L"CitizenFX.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +121,16 @@ TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
     }
     sim::SetEnvironmentVariable(L"LOCALAPPDATA", std::nullopt);
     EXPECT_EQ(FindNewestFiveMLog(), L"");
+}
+
+TEST_F(LogWatcherTest, ALogWhoseTimeCannotBeReadIsPassedOver) {
+    const std::wstring newer = LogsFolder() + L"\CitizenFX_novo.log";
+    for (const std::wstring& path : {newer, CitizenLog()}) {
+        sim::PutFile(path, "x");
+        sim::SetFileAge(path, path == newer ? -5 : -20);
+    }
+    sim::HideFileTime(newer);
+    EXPECT_EQ(FindNewestFiveMLog(), CitizenLog());
 }
 
 TEST_F(LogWatcherTest, ANewerLogIsFollowedFromItsEnd) {
@@ -150,6 +168,30 @@ TEST_F(LogWatcherTest, ATruncatedLogIsReadAgainFromItsStart) {
     Append("disconnected:\n");
     Scan();
     EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, ALogRewrittenShorterIsReadFromItsFirstByteAndMayGiveTheNoticeAgain) {
+    Follow("muitas linhas antigas\r\n");
+    Append("connection lost\n");
+    Scan();
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    monitorSession.recoveryRequested = false;                         // taken by the recovery
+    sim::PutFile(CitizenLog(), "disconnected: server restarting\n");  // shorter than before
+    Scan();
+    EXPECT_EQ(Count(kRestartConfirmed), 1u);
+    EXPECT_EQ(Count(kPossibleDisconnect), 2u);
+}
+
+TEST_F(LogWatcherTest, ABlockIsAtMost32768BytesToTheByte) {
+    for (const std::size_t appended : {std::size_t{32768}, std::size_t{32769}}) {
+        SCOPED_TRACE(appended);
+        SetUp();
+        Follow();
+        const std::string line = "disconnected:\n";
+        Append(line + std::string(appended - line.size() - 1, 'a') + "\n");
+        Scan();
+        EXPECT_EQ(monitorSession.reconnectSuspended, appended == 32768);  // one more byte cuts the phrase
+    }
 }
 
 TEST_F(LogWatcherTest, AnUnexplainedDisconnectIsIgnoredWhileTheGameLoads) {
@@ -273,6 +315,26 @@ TEST_F(LogWatcherTest, ARuleIsSilentFor120SecondsAfterItsReport) {
     Append("silencio\n");
     Scan();
     EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 2u);
+}
+
+// Each report starts a new silence, to the millisecond.
+TEST_F(LogWatcherTest, TheSilenceEndsExactly120SecondsAfterTheLastReport) {
+    for (const std::uint32_t after : {119999u, 120000u}) {
+        SCOPED_TRACE(after);
+        SetUp();
+        Rules("silencio\tRotulo\tdica\n");
+        Follow();
+        Append("silencio\n");
+        Scan();
+        sim::AdvanceTick(120000 - 2500);
+        Append("silencio\n");
+        Scan();
+        ASSERT_EQ(Starting(L"Catalogo (indicio no log): "), 2u);
+        sim::AdvanceTick(after - 2500);
+        Append("silencio\n");
+        Scan();
+        EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), after == 120000 ? 3u : 2u);
+    }
 }
 
 TEST_F(LogWatcherTest, ALogThatCannotBeOpenedIsTriedAgainWithTheSameBytes) {

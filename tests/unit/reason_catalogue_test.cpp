@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/text.h"
 
 namespace {
@@ -37,6 +40,44 @@ TEST(ClassifyReason, BothFormsFollowThePrecedenceOfTheCatalogue) {
     for (const Case& c : kCases) {
         EXPECT_EQ(ClassifyReason(std::string_view(c.text)), c.expected) << c.text;
         EXPECT_EQ(ClassifyReason(std::wstring_view(FromLatin1(c.text))), c.expected) << c.text;
+    }
+}
+
+// Each phrase of the catalogue on its own, in both forms: no phrase hides behind another.
+TEST(ClassifyReason, EveryPhraseOfTheCatalogueCounts) {
+    const std::string disconnect[] = {"disconnected by server", "connection rejected", "disconnected:"};
+    const std::string explicitPunishment[] = {
+        "you are banned",       "you have been banned", "you were banned",      "you are permanently banned",
+        "you have been kicked", "you were kicked",      "you are kicked",       "voce foi banido",
+        "voce foi expulso",     "not whitelisted",      "not on the whitelist", "afk kick",
+    };
+    const std::string punishmentWords[] = {"banned", "banido", "kicked", "expulso", "whitelist"};
+    const std::string restart[] = {
+        "servidor reiniciando",   "server restarting",      "server is restarting", "scheduled restart",
+        "servidor reiniciar",     "servidor vai reiniciar", "server will restart",  "restart scheduled",
+        "servidor esta agendado", "reinicio do servidor",
+    };
+    const std::string connectionError[] = {"connection timed out", "connection lost", "ocorreu um erro inesperado"};
+    std::vector<std::pair<std::string, ReasonClass>> cases;
+    for (const std::string& d : disconnect) {
+        cases.emplace_back(d, ReasonClass::UnexplainedDisconnect);
+        cases.emplace_back(d + " banned", ReasonClass::Punishment);
+    }
+    for (const std::string& p : explicitPunishment)
+        cases.emplace_back(p, ReasonClass::Punishment);
+    for (const std::string& w : punishmentWords) {
+        cases.emplace_back(w, ReasonClass::None);
+        cases.emplace_back("disconnected: " + w, ReasonClass::Punishment);
+    }
+    for (const std::string& r : restart) {
+        cases.emplace_back(r, ReasonClass::RestartNotice);
+        cases.emplace_back("disconnected by server: " + r, ReasonClass::RestartConfirmed);
+    }
+    for (const std::string& e : connectionError)
+        cases.emplace_back(e, ReasonClass::ConnectionError);
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ClassifyReason(std::string_view(text)), expected) << text;
+        EXPECT_EQ(ClassifyReason(std::wstring_view(FromLatin1(text))), expected) << text;
     }
 }
 
