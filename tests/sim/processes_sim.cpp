@@ -43,6 +43,7 @@ void SetWindowAnswers(os::WindowHandle window, bool answers) {
 }
 
 int WindowQuestions() { return State().windowQuestions; }
+std::uint32_t LastWindowQuestionTimeout() { return State().lastQuestionTimeout; }
 
 namespace {
 
@@ -140,8 +141,9 @@ void CloseProcess(ProcessHandle process) {
     State().exitedWhileOpen.erase(static_cast<std::uint32_t>(process));
 }
 
-bool WindowAnswers(WindowHandle window, std::uint32_t) {
+bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     ++State().windowQuestions;
+    State().lastQuestionTimeout = timeoutMs;
     return State().silentWindows.count(window) == 0;
 }
 

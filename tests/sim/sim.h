@@ -115,8 +115,9 @@ void SetWindowTitle(os::WindowHandle window, const std::wstring& title);
 void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text);
 // Whether the window answers the null message (default: it does).
 void SetWindowAnswers(os::WindowHandle window, bool answers);
-// How many times a window was asked to answer.
+// How many times a window was asked to answer, and how long the last asker would wait.
 int WindowQuestions();
+std::uint32_t LastWindowQuestionTimeout();
 
 // OCR readings: every start is recorded, and a reading runs until the test
 // completes it (oldest first) with a result, or breaks it.

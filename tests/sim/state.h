@@ -66,6 +66,7 @@ struct Machine {
     std::vector<Window> windows;
     std::set<std::uintptr_t> silentWindows;
     int windowQuestions = 0;
+    std::uint32_t lastQuestionTimeout = 0;
     std::vector<Termination> terminations;
     int openProcessHandles = 0;
     std::map<std::wstring, int> timeZones;

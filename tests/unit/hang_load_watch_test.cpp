@@ -31,7 +31,8 @@ protected:
 
 TEST_F(HangWatchTest, ASilentWindowIsReportedOncePerUnresponsiveStretch) {
     Tick(200);
-    EXPECT_EQ(sim::WindowQuestions(), 10);  // every 5 s, not on every tick
+    EXPECT_EQ(sim::WindowQuestions(), 10);              // every 5 s, not on every tick
+    EXPECT_EQ(sim::LastWindowQuestionTimeout(), 150u);  // the tick waits no longer for an answer
     sim::SetWindowAnswers(window_, false);
     EXPECT_EQ(TicksUntil(kHangWarning, 200), 6 * 20 - 19);  // the sixth failed check
     Tick(400);
