@@ -144,7 +144,8 @@ void CloseProcess(ProcessHandle process) {
 bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     ++State().windowQuestions;
     State().lastQuestionTimeout = timeoutMs;
-    return State().silentWindows.count(window) == 0;
+    // As on Windows, no answer comes from a window that does not exist.
+    return WindowExists(window) && State().silentWindows.count(window) == 0;
 }
 
 std::wstring WindowTitle(WindowHandle window) {

@@ -24,6 +24,29 @@ TEST_P(EngineScenario, AttemptsStartOnTheFirstTickAndThenEveryFiveSeconds) {
     EXPECT_FALSE(monitorSession.preparingDependencies);
 }
 
+// A late timer tick changes nothing: the limits hold to the millisecond.
+TEST_P(EngineScenario, TheAttemptSpacingAndTheLauncherLimitHoldBetweenTicks) {
+    const auto tickAfter = [](std::uint32_t milliseconds) {
+        sim::AdvanceTick(milliseconds);
+        MonitorTick();
+    };
+    sim::ControlState(ServerEdit).text = L"";  // every attempt just says so
+    StartMonitoring(true);
+    tickAfter(0);
+    ASSERT_EQ(Count(kInvalidAddress), 1u);
+    tickAfter(4999);
+    EXPECT_EQ(Count(kInvalidAddress), 1u);
+    tickAfter(1);
+    EXPECT_EQ(Count(kInvalidAddress), 2u);
+
+    Launcher();
+    tickAfter(0);  // the launcher is first seen without its game
+    tickAfter(14999);
+    EXPECT_EQ(Count(kLauncherWithoutGame), 0u);
+    tickAfter(1);
+    EXPECT_EQ(Count(kLauncherWithoutGame), 1u);
+}
+
 TEST_P(EngineScenario, SevenAbsentTicksAreNoClosureButEightAre) {
     const std::uint32_t launcher = Launcher();
     StartMonitoring(true);
@@ -121,6 +144,31 @@ TEST_P(EngineScenario, TheLauncherRuleGivesWayToARequestedRecovery) {
     EXPECT_FALSE(monitorSession.reconnectSuspended);
     ASSERT_EQ(sim::Terminations().size(), 1u);
     EXPECT_EQ(sim::Terminations()[0].imageName, L"FiveM.exe");
+}
+
+// With no recovery left in its window, the launcher is still there: its count starts again.
+TEST_P(EngineScenario, AfterARefusedRecoveryTheLauncherCountStartsAgain) {
+    Launcher();
+    StartMonitoring(true);
+    monitorSession.recoveryWindowStartTick = os::TickCount32();
+    monitorSession.recoveriesInWindow = 3;
+    Tick(50);
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    EXPECT_EQ(TicksUntil(L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.", 40), 20);
+    EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 100), 60);
+}
+
+// Opened by the player, not by a request: seen once, and its closure counts.
+TEST_P(EngineScenario, AFiveMOpenedLaterIsSeenOnceAndItsClosureCounts) {
+    StartMonitoring(false);
+    Tick(4);
+    const std::uint32_t launcher = Launcher();
+    Tick(4);
+    EXPECT_EQ(Count(L"FiveM detectado em execucao."), 1u);
+    EXPECT_TRUE(monitorSession.fivemSeen);
+    sim::RemoveProcess(launcher);
+    EXPECT_EQ(TicksUntil(kClosedWithoutReconnect, 20), 8);
 }
 
 TEST_P(EngineScenario, AClosureAndTheRequestAfterItAreNoticed) {
@@ -254,8 +302,10 @@ TEST_F(EngineTest, StartingWithFiveMOpenSkipsTheDetectionLineButReportsTheGame) 
 
 TEST_F(EngineTest, MonitoringOffDoesNothingOnATick) {
     Launcher();
-    Game();
+    sim::AddWindow(Game(), 1280, 720);
     Tick(100);
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(monitorSession.gtaSeen);
+    EXPECT_EQ(sim::WindowQuestions(), 0);
+    EXPECT_TRUE(sim::OcrReadingsStarted().empty());
 }
