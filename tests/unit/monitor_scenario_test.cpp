@@ -2,7 +2,10 @@
 // rule, the attempt limit, the network, the dependency and launch waits.
 #include "engine_fixture.h"
 
+#include <functional>
+
 #include "monitor/monitor_session.h"
+#include "monitor/reconnect_attempt.h"
 #include "os/clock.h"
 
 INSTANTIATE_TEST_SUITE_P(Ticks, EngineScenario, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
@@ -287,6 +290,51 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
         }
         EXPECT_EQ(ticks, c.ticksToMessage);
         EXPECT_FALSE(monitorSession.awaitingLaunch);
+    }
+}
+
+// The request guard, the dependency wait and the launch wait, each to the millisecond.
+TEST_P(EngineScenario, EachWaitEndsExactlyAtItsLimit) {
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        void (*step)();
+        std::uint32_t limit;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {"request guard",
+         [] {
+             monitorSession.requestGuardActive = true;
+             monitorSession.lastRequestTick = os::TickCount32();
+         },
+         StartReconnectAttempt, 15000, kPreparing},
+        {"dependency wait",
+         [] {
+             sim::ControlState(OpenDiscordBox).checked = true;
+             monitorSession.preparingDependencies = true;
+             monitorSession.dependenciesSinceTick = os::TickCount32();
+         },
+         WaitForDependencies, 10000, L"Limite de 10 segundos. Discord pronto: nao; Steam pronta: sim."},
+        {"launch wait",
+         [] {
+             monitorSession.awaitingLaunch = true;
+             monitorSession.launchRequestTick = os::TickCount32();
+         },
+         WaitForFiveMLaunch, 120000,
+         L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartMonitoring(true);
+        c.arm();
+        sim::AdvanceTick(c.limit - 1);
+        c.step();
+        EXPECT_EQ(Count(c.line), 0u);
+        sim::AdvanceTick(1);
+        c.step();
+        EXPECT_EQ(Count(c.line), 1u);
     }
 }
 

@@ -55,6 +55,10 @@ TEST_F(ProcessInspectionTest, OwnProcessAndAFailedSnapshotCountForNothing) {
     sim::FailCall(sim::Fault::SnapshotProcesses, 1);
     EXPECT_FALSE(IsFiveMRunning());
     EXPECT_TRUE(IsFiveMRunning());
+    sim::AddProcess(L"steam.exe");
+    sim::FailCall(sim::Fault::SnapshotProcesses, 1);
+    EXPECT_FALSE(IsProcessRunning(L"steam.exe"));
+    EXPECT_TRUE(IsProcessRunning(L"steam.exe"));
 }
 
 TEST_F(ProcessInspectionTest, IsProcessRunningMatchesTheWholeNameInAnyCase) {
