@@ -243,6 +243,7 @@ TEST_P(EngineScenario, DependenciesNotReadyAfterTenSecondsOpenNothing) {
     for (const auto& call : sim::ShellCalls())
         EXPECT_FALSE(call.viaExplorer);
     EXPECT_EQ(monitorSession.attemptCount, 1u);
+    EXPECT_EQ(monitorSession.nextAttemptTick, os::TickCount32() + 5000);
     // The next attempt comes no sooner than 5 s after the expiry.
     EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
 }
@@ -260,6 +261,64 @@ TEST_P(EngineScenario, DependenciesThatStartLetTheRequestGoOut) {
     ASSERT_FALSE(sim::ShellCalls().empty());
     EXPECT_TRUE(sim::ShellCalls().back().viaExplorer);
     EXPECT_EQ(sim::ShellCalls().back().file, L"fivem://connect/cidade.exemplo.com:30120");
+}
+
+// Each dependency is started its own way: Discord's protocol refused, then its updater; Steam's protocol.
+TEST_P(EngineScenario, AnAttemptStartsEachMissingDependencyItsOwnWay) {
+    sim::ControlState(OpenDiscordBox).checked = true;
+    sim::ControlState(OpenSteamBox).checked = true;
+    sim::SetShellOpenResult(L"discord://", 2);
+    const std::wstring updater = sim::TempFolder() + L"\\Local\\Discord\\Update.exe";
+    sim::PutFile(updater, "exe");
+    sim::SetEnvironmentVariable(L"LOCALAPPDATA", sim::TempFolder() + L"\\Local");
+    StartMonitoring(true);
+    Tick();
+    ASSERT_EQ(sim::ShellCalls().size(), 3u);
+    EXPECT_EQ(sim::ShellCalls()[0].file, L"discord://");
+    EXPECT_EQ(sim::ShellCalls()[1].file, updater);
+    EXPECT_EQ(sim::ShellCalls()[2].file, L"steam://open/main");
+    EXPECT_EQ(Count(L"discord.exe: abertura solicitada pelo executavel encontrado."), 1u);
+    EXPECT_EQ(Count(L"Solicitada abertura do Discord."), 1u);
+    EXPECT_EQ(Count(L"steam.exe: protocolo aceito pelo Windows; aguardando processo."), 1u);
+    EXPECT_EQ(Count(L"Solicitada abertura da Steam."), 1u);
+}
+
+TEST_P(EngineScenario, DependenciesThatCannotBeStartedAreNamed) {
+    sim::ControlState(OpenDiscordBox).checked = true;
+    sim::ControlState(OpenSteamBox).checked = true;
+    sim::SetShellOpenResult(L"discord://", 2);
+    sim::SetShellOpenResult(L"steam://open/main", 2);
+    StartMonitoring(true);
+    Tick();
+    EXPECT_EQ(Count(L"Discord nao localizado. Abra-o manualmente."), 1u);
+    EXPECT_EQ(Count(L"Steam nao localizada. Abra-a manualmente."), 1u);
+}
+
+TEST_P(EngineScenario, DependenciesAlreadyRunningAreNeitherStartedNorReported) {
+    sim::ControlState(OpenDiscordBox).checked = true;
+    sim::ControlState(OpenSteamBox).checked = true;
+    sim::AddProcess(L"Discord.exe");
+    sim::AddProcess(L"steam.exe");
+    StartMonitoring(true);
+    Tick(2);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Monitoramento e reconexao automatica ativados.", kPreparing,
+                                                     L"Dependencias em execucao. Abrindo FiveM...",
+                                                     L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...",
+                                                     L"Aguardando processo FiveM; o aceite do Explorer nao confirma "
+                                                     L"conexao ao servidor."}));
+}
+
+// Ready on the wait's last tick: the request goes out and the wait reports nothing.
+TEST_P(EngineScenario, ADependencyReadyAtTheLastMomentStillLetsTheRequestGoOut) {
+    sim::ControlState(OpenDiscordBox).checked = true;
+    StartMonitoring(true);
+    Tick();
+    Tick(39);
+    sim::AddProcess(L"Discord.exe");
+    Tick();
+    ASSERT_EQ(os::TickCount32() - monitorSession.dependenciesSinceTick, 10000u);
+    EXPECT_EQ(Count(L"Dependencias em execucao. Abrindo FiveM..."), 1u);
+    EXPECT_EQ(Count(L"Limite de 10 segundos. Discord pronto: sim; Steam pronta: sim."), 0u);
 }
 
 TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
@@ -290,6 +349,8 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
         }
         EXPECT_EQ(ticks, c.ticksToMessage);
         EXPECT_FALSE(monitorSession.awaitingLaunch);
+        Tick();
+        EXPECT_EQ(Count(L"FiveM detectado em execucao."), 0u);  // the launch wait has seen it already
     }
 }
 

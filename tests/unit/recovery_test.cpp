@@ -88,6 +88,48 @@ TEST_F(RecoveryTest, TheWindowIsFixedFromItsFirstRecoveryAndOutlivesMonitoringRu
     EXPECT_EQ(Messages().back(), Scheduled(1));  // 30 minutes and 1 ms: a new window
 }
 
+TEST_F(RecoveryTest, AScheduledRecoveryHoldsOffTheDetectorsFor120Seconds) {
+    EXPECT_FALSE(RecoveryRecentlyScheduled(50000));  // none yet, even soon after the counter began
+    RequestAndSettle();
+    const std::uint32_t scheduled = os::TickCount32();
+    EXPECT_TRUE(RecoveryRecentlyScheduled(scheduled + 120000));
+    EXPECT_FALSE(RecoveryRecentlyScheduled(scheduled + 120001));
+}
+
+TEST_F(RecoveryTest, ARequestWhileARecoveryIsPendingIsDropped) {
+    monitorSession.recoveryPending = true;
+    monitorSession.recoveryDueTick = os::TickCount32() + 60000;
+    RequestAndSettle();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_EQ(monitorSession.recoveriesInWindow, 0);
+    EXPECT_EQ(Count(Scheduled(1)), 0u);
+}
+
+// With the counter's top bit set, a due tick never written would lie in the future.
+TEST_F(RecoveryTest, AScheduledRecoveryIsDueAtOnceWhateverTheTickCount) {
+    sim::SetTick(kTopBitStart);
+    RequestAndSettle();
+    RunPendingRecovery();
+    EXPECT_EQ(sim::Terminations().size(), 2u);
+}
+
+// Just after the counter wrapped, a window start of 0 must not pass for a window.
+TEST_F(RecoveryTest, TheWindowStartsAtTheFirstRecoveryEvenRightAfterTheCounterWrapped) {
+    sim::SetTick(0x1'0000'0000ull + 1000);
+    const std::uint32_t first = os::TickCount32() + 5000;
+    for (int n = 1; n <= 3; ++n) {
+        RequestAndSettle();
+        EXPECT_EQ(Messages().back(), Scheduled(n));
+        monitorSession.recoveryPending = false;
+        sim::AdvanceTick(60000);
+    }
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = first + 1800000 - 5000;
+    sim::AdvanceTick(first + 1800000 - os::TickCount32());
+    ProcessRecoveryRequest();
+    EXPECT_EQ(Messages().back(), kLimitLine);
+}
+
 TEST_F(RecoveryTest, ARequestSettlesForFiveSecondsFirst) {
     monitorSession.recoveryRequested = true;
     monitorSession.recoveryRequestTick = os::TickCount32();
@@ -137,6 +179,8 @@ TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {
 TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt) {
     monitorSession.recoveryRequested = true;
     monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.requestGuardActive = true;  // a request went out just now: the recovery lifts its guard
+    monitorSession.lastRequestTick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 20);
     ASSERT_EQ(sim::Terminations().size(), 2u);
     for (const auto& t : sim::Terminations())
