@@ -223,6 +223,7 @@ TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
     ToggleMonitoring();
     StartMonitoring(true);
     monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    monitorSession.recoveryRequested = true;
     SuspendForPunishment(false);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
     EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
