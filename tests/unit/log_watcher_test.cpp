@@ -268,6 +268,26 @@ TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }
 
+// Already suspended, the block still takes back what was asked for; a punishment also a pending recovery.
+TEST_F(LogWatcherTest, APunishmentWhileSuspendedStillClearsTheRecovery) {
+    struct Case {
+        const char* line;
+        bool pendingKept;
+    };
+    for (const Case& c :
+         {Case{"Disconnected: You have been banned\n", false}, Case{"platform license agreement\n", true}}) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        Follow();
+        monitorSession.reconnectSuspended = true;
+        monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
+        Append(c.line);
+        Scan();
+        EXPECT_FALSE(monitorSession.recoveryRequested);
+        EXPECT_EQ(monitorSession.recoveryPending, c.pendingKept);
+    }
+}
+
 TEST_F(LogWatcherTest, ThePlatformRestrictionIsHandledAloneWithoutRuleReports) {
     Rules("licenca1\tRegra\tdica\n");
     Follow();
