@@ -82,7 +82,8 @@ struct Machine {
 };
 
 Machine& State();
-// Releases held posts and forgets the recorded ones.
+// Releases held posts, waits for the workers still under way and forgets
+// what they recorded.
 void ResetNetwork();
 bool IsLocked(const std::wstring& path);
 std::filesystem::path MachineFolder();
