@@ -10,25 +10,10 @@ TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
         bool valid;
     };
     const Case cases[] = {
-        {L"", true},
-        {L"00:00", true},
-        {L"23:59", true},
-        {L"07:30", true},
-        {L"7:30", false},
-        {L"24:00", false},
-        {L"12:60", false},
-        {L"12.30", false},
-        {L" 07:30", false},
-        {L"07:3a", false},
-        {L"x7:30", false},
-        {L"0x:30", false},
-        {L"07:x0", false},
-        {L"/7:30", false},
-        {L"0::30", false},
-        {L"07:3/", false},
-        {L"0730", false},
-        {L"07:300", false},
-        {L"\u0661\u0662:00", false},
+        {L"", true},       {L"00:00", true},  {L"23:59", true},  {L"07:30", true},   {L"7:30", false},
+        {L"24:00", false}, {L"12:60", false}, {L"12.30", false}, {L" 07:30", false}, {L"07:3a", false},
+        {L"x7:30", false}, {L"0x:30", false}, {L"07:x0", false}, {L"/7:30", false},  {L"0::30", false},
+        {L"07:3/", false}, {L"07:/5", false}, {L"0730", false},  {L"07:300", false}, {L"\u0661\u0662:00", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidRestartTime(c.text), c.valid) << std::string(ToUtf8(c.text));

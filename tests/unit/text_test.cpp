@@ -22,6 +22,15 @@ TEST(Latin1, KeepsTheFirst256CharactersAndMarksTheRest) {
     EXPECT_EQ(FromLatin1("\xE3\xFF\x01"), L"\u00E3\u00FF\u0001");
 }
 
+// Two 16-bit units make one character only where wide characters have 16 bits.
+TEST(Utf8, ASurrogatePairIsOneCharacterOnlyInUtf16) {
+    const std::wstring pair{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    const bool utf16 = sizeof(wchar_t) == 2;
+    EXPECT_EQ(ToUtf8(pair), utf16 ? "\xF0\x9F\x98\x80" : "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ToLatin1(pair), utf16 ? "?" : "??");
+    EXPECT_EQ(ToUtf8(pair.substr(1) + pair.substr(0, 1)), "\xEF\xBF\xBD\xEF\xBF\xBD");  // the wrong order
+}
+
 TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     const std::wstring text = L"Jo\u00E3o \u20AC \U0001F600";
     EXPECT_EQ(ToUtf8(text), "Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80");

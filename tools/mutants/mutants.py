@@ -372,7 +372,8 @@ def decision_files(paths):
 
 
 def read_equivalents():
-    """(path, edit, source) -> reason; a '*' edit and source cover a whole file."""
+    """(path, edit, source) -> reason; a '*' edit covers every edit of that
+    source line, and a '*' edit and source the whole file."""
     listed = {}
     if not os.path.exists(EQUIVALENT_LIST):
         return listed
@@ -389,7 +390,8 @@ def read_equivalents():
 
 
 def equivalent_reason(mutant, listed):
-    return listed.get(mutant.key()) or listed.get((mutant.path, "*", "*"))
+    return (listed.get(mutant.key()) or listed.get((mutant.path, "*", mutant.source))
+            or listed.get((mutant.path, "*", "*")))
 
 
 # ---------------------------------------------------------------------------
@@ -667,7 +669,7 @@ def main():
             print(f"{m.path}:{m.line}: {m.op}: {m.edit}{mark}\n    {m.source}")
         print(f"{len(runnable)} to run, {len(mutants) - len(runnable)} listed as equivalent")
         return
-    stale = set(listed) - {m.key() for m in mutants} - {k for k in listed if k[1] == "*"}
+    stale = {k for k in listed if not any(equivalent_reason(m, {k: "-"}) for m in mutants)}
     if stale and options.path == DECISION_FOLDERS and not options.op:
         for key in sorted(stale):
             print(f"equivalent.txt: no such mutant any more: {key[0]} {key[1]}: {key[2]}", file=sys.stderr)
