@@ -131,6 +131,8 @@ TEST_F(LogWatcherTest, ALogWhoseTimeCannotBeReadIsPassedOver) {
     }
     sim::HideFileTime(newer);
     EXPECT_EQ(FindNewestFiveMLog(), CitizenLog());
+    sim::HideFileTime(CitizenLog());
+    EXPECT_EQ(FindNewestFiveMLog(), L"");  // nothing left to compare
 }
 
 TEST_F(LogWatcherTest, ANewerLogIsFollowedFromItsEnd) {

@@ -184,6 +184,7 @@ TEST_F(CatalogueSelfTest, ReportsTheRulesOnTheFixedSamples) {
          L"TESTE: 3/3 regras; teste multiplo: 2; negativo: OK"},
         {"sample\tAmostra\t\n", L"TESTE: 1/1 regras; teste multiplo: 0; negativo: FALHOU"},
         {"", L"TESTE: 0/0 regras; teste multiplo: 0; negativo: OK"},
+        {"error: 0xc0000005\tErro\t\n", L"TESTE: 1/1 regras; teste multiplo: 1; negativo: OK"},
     };
     for (const Case& c : cases) {
         sim::PutFile(DataDir + L"\\crashes.tsv", c.tsv);
