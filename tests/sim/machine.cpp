@@ -25,8 +25,8 @@ bool ShouldFail(Fault fault) {
     return true;
 }
 
-// The machine's own folder of this computer holds the temporary folder and,
-// beside it, "elsewhere": the drive's root for every other path.
+// The machine lives in one real folder: its temporary folder and, beside it,
+// "elsewhere", which stands for the rest of the disk.
 fs::path MachineFolder() { return fs::path(State().tempFolder).parent_path(); }
 
 std::string HostPath(const std::wstring& path) {
