@@ -283,6 +283,20 @@ TEST_P(EngineScenario, AnAttemptStartsEachMissingDependencyItsOwnWay) {
     EXPECT_EQ(Count(L"Solicitada abertura da Steam."), 1u);
 }
 
+// Steam kept in the roaming folder is found only by the folder search that follows its refused protocol.
+TEST_P(EngineScenario, AnAttemptLooksForSteamInItsFolderLast) {
+    sim::ControlState(OpenSteamBox).checked = true;
+    sim::SetShellOpenResult(L"steam://open/main", 2);
+    const std::wstring steam = sim::TempFolder() + L"\\Roaming\\Steam\\steam.exe";
+    sim::PutFile(steam, "exe");
+    sim::SetEnvironmentVariable(L"APPDATA", sim::TempFolder() + L"\\Roaming");
+    StartMonitoring(true);
+    Tick();
+    ASSERT_FALSE(sim::ShellCalls().empty());
+    EXPECT_EQ(sim::ShellCalls().back().file, steam);
+    EXPECT_EQ(Count(L"Solicitada abertura da Steam."), 1u);
+}
+
 TEST_P(EngineScenario, DependenciesThatCannotBeStartedAreNamed) {
     sim::ControlState(OpenDiscordBox).checked = true;
     sim::ControlState(OpenSteamBox).checked = true;
@@ -332,6 +346,10 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
          L"Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao "
          L"confirmada.",
          476},
+        {480,  // on the wait's last tick: found, and no warning
+         L"Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao "
+         L"confirmada.",
+         480},
         {-1, L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log.", 480},
     };
     for (const Case& c : cases) {
@@ -349,6 +367,8 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
         }
         EXPECT_EQ(ticks, c.ticksToMessage);
         EXPECT_FALSE(monitorSession.awaitingLaunch);
+        EXPECT_EQ(Count(L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log."),
+                  c.appearAfterTicks < 0 ? 1u : 0u);
         Tick();
         EXPECT_EQ(Count(L"FiveM detectado em execucao."), 0u);  // the launch wait has seen it already
     }
@@ -396,6 +416,44 @@ TEST_P(EngineScenario, EachWaitEndsExactlyAtItsLimit) {
         sim::AdvanceTick(1);
         c.step();
         EXPECT_EQ(Count(c.line), 1u);
+    }
+}
+
+// The tick itself runs the log watcher, the window diagnostics and the restart schedule.
+TEST_F(EngineTest, TheTickRunsTheDetectorsAndTheSchedule) {
+    const std::wstring logs = sim::TempFolder() + L"\\Local\\FiveM\\FiveM.app\\logs";
+    sim::PutFile(logs + L"\\CitizenFX.log", "inicio\n");
+    sim::SetEnvironmentVariable(L"LOCALAPPDATA", sim::TempFolder() + L"\\Local");
+    sim::SetLocalTime({2025, 3, 7, 9, 5, 3, 0});
+    sim::ControlState(Restart1Edit).text = L"09:05";
+    Launcher();
+    const os::WindowHandle window = sim::AddWindow(Game(), 1280, 720);
+    sim::AddChildControl(window, L"Static", L"You have been banned");
+    StartMonitoring(false);
+    Tick(12);
+    EXPECT_EQ(Count(L"Monitor de logs: observando arquivo local (somente novas linhas). Nenhum log e enviado ao "
+                    L"Discord."),
+              1u);
+    EXPECT_EQ(Count(std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended), 1u);
+    EXPECT_EQ(Count(L"Horario de restart atingido. Aguardando encerramento natural do FiveM; nao sera forcado o "
+                    L"fechamento."),
+              1u);
+}
+
+// A closure ends the wait an attempt or a request was in: the next attempt comes 5 s later.
+TEST_P(EngineScenario, AClosureEndsAnyWait) {
+    for (const bool preparing : {false, true}) {
+        SCOPED_TRACE(preparing ? "dependency wait" : "launch wait");
+        SetUp();
+        sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
+        const std::uint32_t launcher = Launcher();
+        StartMonitoring(true);
+        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
+        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
+        sim::RemoveProcess(launcher);
+        EXPECT_EQ(TicksUntil(kClosedWithReconnect, 8), 8);
+        EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch);
+        EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
     }
 }
 

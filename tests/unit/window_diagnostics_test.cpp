@@ -161,6 +161,14 @@ TEST_F(WindowDiagnosticsTest, ACrashDialogIsReportedWithGuidanceAtMostEvery120Se
         EXPECT_NE(post.body.find("VRQ: possivel falha detectada. Confira manualmente."), std::string::npos);
 }
 
+// Right after the 32-bit counter wrapped, a notice never given is no recent notice.
+TEST_F(WindowDiagnosticsTest, TheFirstCrashNoticeIsGivenEvenRightAfterTheCounterWrapped) {
+    sim::SetTick(0x1'0000'0000ull + 50000);
+    GameWindow({{L"Static", L"The instruction at ntdll.dll referenced memory"}}, L"FiveM Error");
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Messages().back(), L"Diagnostico de janela: Crash em biblioteca do Windows. Confira manualmente.");
+}
+
 TEST_F(WindowDiagnosticsTest, ChildTextsStopOnceTheTextReaches8192Characters) {
     const os::WindowHandle window = GameWindow({{L"Static", std::wstring(8000, L'a')},
                                                 {L"Static", std::wstring(300, L'b')},
