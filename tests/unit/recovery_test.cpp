@@ -191,6 +191,21 @@ TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt
     EXPECT_EQ(Count(kClosedWithReconnect), 0u);  // no closure line: fivemSeen was cleared
 }
 
+// A recovery ends the wait an attempt or a request was in: the next attempt comes 5 s later.
+TEST_F(RecoveryTest, ARecoveryEndsAnyWait) {
+    for (const bool preparing : {false, true}) {
+        SCOPED_TRACE(preparing ? "dependency wait" : "launch wait");
+        SetUp();
+        sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
+        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
+        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
+        monitorSession.recoveryRequested = true;
+        monitorSession.recoveryRequestTick = os::TickCount32() - 5000;
+        EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
+        EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
+    }
+}
+
 TEST_F(RecoveryTest, SuspensionStopsEveryAutomaticStepButNotWatching) {
     SuspendReconnect(L"Janela: desconexao sem motivo confirmado.");
     SuspendReconnect(L"Log: desconexao/rejeicao sem motivo confirmado.");
@@ -279,6 +294,14 @@ TEST_F(TerminationTest, AProcessThatExitsOnceOpenedIsNotAskedToEnd) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(22).find("PID " + std::to_string(launcher) + " "), std::string::npos);
     EXPECT_EQ(sim::OpenProcessHandles(), 0);
+}
+
+TEST_F(TerminationTest, WithoutAProcessListNothingIsEnded) {
+    sim::AddProcess(L"FiveM.exe");
+    sim::FailCall(sim::Fault::SnapshotProcesses, 1);
+    TerminateFiveMProcesses();
+    EXPECT_TRUE(sim::Terminations().empty());
+    EXPECT_TRUE(FileLines(L"vrq.log").empty());
 }
 
 TEST_F(TerminationTest, AProcessThatCannotBeOpenedOrEndedIsLeftWithoutASuccessLine) {
