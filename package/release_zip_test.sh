@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release zip: exactly the files a player gets, each program with its
-# version resource, and its vrq-scan.exe, run under Wine, loads every example
-# crash rule and finds each in a FiveM log.
-# Usage: release_zip_test.sh ZIP vrq-VERSION
+# version resource and without debug sections, and its vrq-scan.exe, run under
+# Wine, loads every example crash rule and finds each in a FiveM log.
+# Usage: release_zip_test.sh ZIP vrq-VERSION OBJDUMP
 set -euo pipefail
 zip="$(realpath "$1")"
 folder="$2"
+objdump="$3"
 version="${folder#vrq-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
@@ -30,6 +31,12 @@ for exe in vrq.exe vrq-panel.exe vrq-scan.exe; do
     for field in "FileVersion|$version|" "ProductVersion|$version|" "OriginalFilename|$exe|"; do
         [[ "$resource" == *"|$field"* ]] || { echo "$exe: no $field in its version resource"; exit 1; }
     done
+    sections=$("$objdump" -h "$folder/$exe" | awk '$1 ~ /^[0-9]+$/ {print $2}')
+    grep -q '^\.text$' <<<"$sections" || { echo "$exe: $objdump lists no .text section"; exit 1; }
+    if grep -q '^\.debug' <<<"$sections"; then
+        echo "$exe carries debug sections:" $(grep '^\.debug' <<<"$sections")
+        exit 1
+    fi
 done
 
 # One log line per rule, in another letter case than the file.
