@@ -1,5 +1,8 @@
 #include "app/text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 bool IsTrimmed(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
@@ -63,6 +66,10 @@ std::string ToLatin1(const std::wstring& text) {
     out.reserve(text.size());
     ForEachCodePoint(text, [&](char32_t c) { out.push_back(c <= 0xFF ? static_cast<char>(c) : '?'); });
     return out;
+}
+
+bool FitsLatin1(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<std::uint32_t>(c) <= 0xFF; });
 }
 
 std::wstring FromLatin1(std::string_view bytes) {

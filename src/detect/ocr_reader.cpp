@@ -63,8 +63,7 @@ void ActOnText(const VrqOcrResult& result) {
     if (reason != ReasonClass::RestartConfirmed) return;
     const std::uint32_t now = os::TickCount32();
     if (IsWithinLoadWindow() || s.recoveryPending || s.recoveryRequested || RecoveryRecentlyScheduled(now)) return;
-    s.recoveryRequested = true;
-    s.recoveryRequestTick = now;
+    RaiseRecoveryRequest(now);
     LogActivity(os::IsControlChecked(AutoReconnectBox) ? L"OCR: RR confirmado; recuperacao autorizada em 5 segundos."
                                                        : L"OCR: RR confirmado; reconexao desativada.");
 }

@@ -90,8 +90,7 @@ void DiagnoseFiveMWindows() {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
         if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
-            s.recoveryRequested = true;
-            s.recoveryRequestTick = now;
+            RaiseRecoveryRequest(now);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }
     } else if (d.disconnectWithoutReason) {

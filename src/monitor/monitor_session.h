@@ -46,6 +46,9 @@ struct MonitorSession {
     std::int32_t recoveriesInWindow = 0;
     std::uint32_t recoveryRequestTick = 0;
     bool recoveryRequested = false;
+    // The request waited while automatic reconnection was not allowed: it is
+    // dropped, never acted on, once reconnection is allowed again.
+    bool recoveryRequestStale = false;
     bool reconnectSuspended = false;
     bool ocrProblemReported = false;
     bool launcherWithoutGtaReported = false;

@@ -3,11 +3,12 @@
 // the other detectors (log watcher, window diagnostics), which only suspend or
 // raise a recovery request; the reconnection operations (recovery request,
 // pending recovery, dependency wait, launch wait, load watch), only while
-// monitoring is on, not suspended and automatic reconnection is allowed; the
-// restart schedule; the launcher-without-GTA rule; the responsiveness check;
-// last the presence logic, which confirms a closure after 8 absent ticks and
-// starts an attempt at most every 5 seconds. The detectors, the restart
-// schedule and the responsiveness check test monitoringActive themselves.
+// monitoring is on, not suspended and automatic reconnection is allowed (on
+// any other tick a waiting recovery request is disowned); the restart
+// schedule; the launcher-without-GTA rule; the responsiveness check; last the
+// presence logic, which confirms a closure after 8 absent ticks and starts an
+// attempt at most every 5 seconds. The detectors, the restart schedule and the
+// responsiveness check test monitoringActive themselves.
 #include "monitor/monitor_tick.h"
 
 #include "app/activity_log.h"
@@ -114,7 +115,11 @@ void MonitorTick() {
     CheckGtaIdentified();
     LogWatcherTick();
     DiagnoseFiveMWindows();
-    if (ReconnectionAllowed()) RunReconnectionOperations();
+    if (ReconnectionAllowed()) {
+        RunReconnectionOperations();
+    } else {
+        DisownRecoveryRequest();
+    }
     CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();
     CheckFiveMResponsive();

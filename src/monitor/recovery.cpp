@@ -25,9 +25,27 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
     return last != 0 && now - last <= kRequestSpacingMs;
 }
 
+void RaiseRecoveryRequest(std::uint32_t now) {
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = now;
+    monitorSession.recoveryRequestStale = false;
+}
+
+void DisownRecoveryRequest() {
+    // The request stays set, so that the detectors neither ask nor report again
+    // for the same evidence while the box is off.
+    if (monitorSession.recoveryRequested) monitorSession.recoveryRequestStale = true;
+}
+
 void ProcessRecoveryRequest() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequested) return;
+    // Ticking the box starts nothing by itself: old evidence never ends FiveM.
+    if (s.recoveryRequestStale) {
+        s.recoveryRequested = false;
+        s.recoveryRequestStale = false;
+        return;
+    }
     const std::uint32_t now = os::TickCount32();
     if (now - s.recoveryRequestTick < kSettleMs) return;
     s.recoveryRequested = false;

@@ -8,6 +8,7 @@
 #include "os/com/webview2_win.h"
 #include "panel/panel_address.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_server_start.h"
 #include "panel/webview2_environment_win.h"
 
 namespace {
@@ -242,6 +243,7 @@ private:
 
 void openDesktopPanel(HWND window, const std::wstring& userDataFolder) {
     PanelUrl = PanelAddressFor(ReadApiPort());
+    EnsurePanelServer(ReadApiPort());
     if (FAILED(Hand(new EnvironmentCompletedHandler(window),
                     [&](auto* h) { return StartWebView2Environment(userDataFolder, h); })))
         ReportPanelFailure(window);

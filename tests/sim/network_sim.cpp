@@ -34,6 +34,14 @@ namespace sim {
 
 void SetInternetConnected(bool connected) { detail::State().internetConnected = connected; }
 
+void SetLoopbackPortAnswers(std::uint16_t port, bool answers) {
+    if (answers) {
+        detail::State().answeringPorts.insert(port);
+    } else {
+        detail::State().answeringPorts.erase(port);
+    }
+}
+
 std::vector<os::HttpsPost> HttpsPosts() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     return Recorder().posts;
@@ -97,6 +105,10 @@ void ResetNetwork() {
 namespace os {
 
 bool IsInternetConnected() { return sim::detail::State().internetConnected; }
+
+bool LoopbackPortAnswers(std::uint16_t port, std::uint32_t) {
+    return sim::detail::State().answeringPorts.count(port) != 0;
+}
 
 HttpsGetResult GetHttps(const HttpsGet& request) {
     std::lock_guard<std::mutex> lock(Recorder().mutex);

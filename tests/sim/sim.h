@@ -137,11 +137,22 @@ void SetExplorerOutcome(const os::ShellOutcome& outcome);
 void SetShellOpenResult(const std::wstring& file, std::intptr_t result);
 void SetShellHandler(std::function<void(const ShellCall&)> handler);
 
+// Helper programs started through StartHelperProcess, in order, and the
+// system error the next starts fail with (0, the default: they start).
+struct HelperStartCall {
+    std::wstring program;
+    std::wstring outputFile;
+};
+const std::vector<HelperStartCall>& HelperStarts();
+void SetHelperStartError(std::uint32_t error);
+
 // Current user's registry strings; nothing removes the value.
 void SetUserRegistryString(const std::wstring& key, const std::wstring& value, const std::optional<std::wstring>& text);
 
 // Network.
 void SetInternetConnected(bool connected);
+// Whether a loopback port accepts connections (default: none does).
+void SetLoopbackPortAnswers(std::uint16_t port, bool answers);
 // What every HTTPS GET answers (default: status 200, empty body), and the
 // requests made, from whatever thread.
 void SetHttpsGetAnswer(const os::HttpsGetResult& answer);

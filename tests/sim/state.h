@@ -74,6 +74,9 @@ struct Machine {
     bool internetConnected = true;
     std::vector<os::WindowHandle> ocrReadingsStarted;
     std::deque<std::promise<VrqOcrResult>> openOcrReadings;
+    std::set<std::uint16_t> answeringPorts;
+    std::vector<HelperStartCall> helperStarts;
+    std::uint32_t helperStartError = 0;
 };
 
 Machine& State();
