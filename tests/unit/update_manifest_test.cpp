@@ -1,8 +1,10 @@
 #include "notify/update_manifest.h"
 
+#include <optional>
 #include <random>
-#include <vector>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "manifest_expression.h"
 #include "notify/update_check.h"
