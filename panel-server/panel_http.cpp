@@ -54,13 +54,19 @@ void AwaitRequest(Connection& connection, Clock::time_point now) {
     connection.deadline = now + kRequestTime;
 }
 
-void StartAnswer(Connection& connection, const PanelAnswer& answer, bool closing, Clock::time_point now) {
+// The answer to HEAD is the same without its body, which the client does not read.
+void StartAnswer(Connection& connection, const PanelAnswer& answer, bool closing, bool withBody,
+                 Clock::time_point now) {
     connection.answer = AnswerHead(answer, closing);
-    connection.answer.append(answer.body);
+    if (withBody) connection.answer.append(answer.body);
     connection.sent = 0;
     connection.closing = closing;
     connection.phase = Phase::Writing;
     connection.deadline = now + kRequestTime;
+}
+
+void Refuse(Connection& connection, int status, Clock::time_point now) {
+    StartAnswer(connection, RefusalAnswer(status), true, true, now);
 }
 
 // Answers the request head at the start of what was received, if one is there
@@ -68,7 +74,7 @@ void StartAnswer(Connection& connection, const PanelAnswer& answer, bool closing
 bool TakeRequest(Connection& connection, std::uint16_t port, Clock::time_point now) {
     const HeadEnd end = ScanRequestHead(connection.received, connection.scan);
     if (end.refusal) {
-        StartAnswer(connection, RefusalAnswer(end.refusal), true, now);
+        Refuse(connection, end.refusal, now);
         return true;
     }
     if (!end.length) return false;
@@ -77,10 +83,10 @@ bool TakeRequest(Connection& connection, std::uint16_t port, Clock::time_point n
     connection.scan = {};
     const PanelRequest request = ParseRequestHead(head);
     if (request.refusal)
-        StartAnswer(connection, RefusalAnswer(request.refusal), true, now);
+        Refuse(connection, request.refusal, now);
     else
         StartAnswer(connection, AnswerPanelRequest(request.method, request.target, request.hosts, port),
-                    !request.keepAlive, now);
+                    !request.keepAlive, request.method != "HEAD", now);
     return true;
 }
 
@@ -148,7 +154,7 @@ void Expire(Connection& connection, std::uint16_t port, Clock::time_point now) {
     if (connection.phase == Phase::Closed || now < connection.deadline) return;
     if (connection.phase != Phase::Reading || connection.received.empty()) return Close(connection);
     connection.received.clear();
-    StartAnswer(connection, RefusalAnswer(408), true, now);
+    Refuse(connection, 408, now);
     Progress(connection, port, now);
 }
 
