@@ -62,24 +62,24 @@ PanelRequest Refused(int status) {
 }  // namespace
 
 HeadEnd ScanRequestHead(std::string_view received, HeadScan& scan) {
+    // Each byte is judged on what came before it alone, so the answer is the
+    // same however the bytes arrive.
     for (; scan.scanned < received.size(); ++scan.scanned) {
         const std::size_t at = scan.scanned;
-        if (received[at] != '\n') continue;
-        if (at == 0 || received[at - 1] != '\r') return {0, 400};
-        const std::size_t lineLength = at - 1 - scan.lineStart;
-        if (scan.lines == 0 && lineLength > kMaxRequestLine) return {0, 414};
-        if (lineLength == 0 && scan.lines > 0) {
-            ++scan.scanned;
-            if (at + 1 > kMaxRequestHead) return {0, 431};
-            return {at + 1, 0};
+        const bool lineEnd = received[at] == '\n';
+        if (scan.lines == 0 && at > kMaxRequestLine && !lineEnd) return {0, 414};
+        if (lineEnd) {
+            if (at == 0 || received[at - 1] != '\r') return {0, 400};
+            if (at - 1 == scan.lineStart && scan.lines > 0) {
+                ++scan.scanned;
+                return {at + 1, 0};
+            }
+            ++scan.lines;
+            scan.lineStart = at + 1;
+            if (scan.lines > 1 + kMaxHeaderFields) return {0, 431};
         }
-        ++scan.lines;
-        scan.lineStart = at + 1;
-        if (scan.lines > 1 + kMaxHeaderFields) return {0, 431};
+        if (at + 1 >= kMaxRequestHead) return {0, 431};
     }
-    // The request line's CR may be the last byte so far.
-    if (scan.lines == 0 && received.size() > kMaxRequestLine + 1) return {0, 414};
-    if (received.size() >= kMaxRequestHead) return {0, 431};
     return {};
 }
 

@@ -226,11 +226,12 @@ describe("vrq-panel under hostile local clients", () => {
     }
   });
 
+  // It keeps 256 open at most.
   test("more connections than it keeps open: the oldest give way to the new request", async (t) => {
-    const idle = await connectMany(port, 400);
+    const idle = await connectMany(port, 300);
     try {
       const ms = await timedPage();
-      t.diagnostic(`page served in ${ms.toFixed(1)} ms beside 400 idle connections`);
+      t.diagnostic(`page served in ${ms.toFixed(1)} ms beside 300 idle connections`);
     } finally {
       closeAll(idle);
     }

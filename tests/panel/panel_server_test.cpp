@@ -86,6 +86,10 @@ TEST(ScanRequestHead, FindsTheBlankLineAndKeepsTheLimits) {
         {"a head of 8192 bytes", PaddedHead(kMaxRequestHead), kMaxRequestHead, 0},
         {"a head of 8193 bytes", PaddedHead(kMaxRequestHead + 1), 0, 431},
         {"8192 bytes and no end", PaddedHead(kMaxRequestHead + 4).substr(0, kMaxRequestHead), 0, 431},
+        // Past a limit, what comes later does not change the answer.
+        {"a request line too long, then LF alone", std::string(3000, 'G') + "\n", 0, 414},
+        {"a head too long, then LF alone", PaddedHead(kMaxRequestHead + 100).insert(kMaxRequestHead + 50, "\n"), 0,
+         431},
     };
     for (const Case& c : cases)
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, c.received.size()}) {
