@@ -22,6 +22,9 @@ using SystemSocket = SOCKET;
 using PollEntry = WSAPOLLFD;
 constexpr int kSendFlags = 0;
 constexpr int kShutdownSending = SD_SEND;
+// A socket from accept takes the listening socket's properties, its
+// non-blocking mode included; setting it again would cost a call per connection.
+constexpr bool kAcceptedSocketsAreNonBlocking = true;
 
 bool SetNonBlocking(SystemSocket sock) {
     u_long yes = 1;
@@ -55,6 +58,7 @@ using SystemSocket = int;
 using PollEntry = pollfd;
 constexpr int kSendFlags = MSG_NOSIGNAL;  // a peer gone away is an Ended answer, not SIGPIPE
 constexpr int kShutdownSending = SHUT_WR;
+constexpr bool kAcceptedSocketsAreNonBlocking = false;  // Linux's accept does not pass O_NONBLOCK on
 
 bool SetNonBlocking(SystemSocket sock) {
     const int flags = fcntl(sock, F_GETFL);
@@ -107,7 +111,7 @@ PanelSocket AcceptConnection(PanelSocket listener) {
             if (LastCallInterrupted()) continue;
             return kNoSocket;
         }
-        if (SetNonBlocking(sock)) return Panel(sock);
+        if (kAcceptedSocketsAreNonBlocking || SetNonBlocking(sock)) return Panel(sock);
         CloseSystemSocket(sock);
     }
 }
