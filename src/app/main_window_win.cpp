@@ -141,7 +141,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 MonitorTick();
             }
             return 0;
-        case kUpdateResultMessage: ShowUpdateResult(reinterpret_cast<UpdateCheckResult*>(lParam)); return 0;
+        case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {

@@ -146,8 +146,9 @@ void SetInternetConnected(bool connected);
 // requests made, from whatever thread.
 void SetHttpsGetAnswer(const os::HttpsGetResult& answer);
 std::vector<os::HttpsGet> HttpsGets();
-// Payloads posted to the main window, oldest first; taking them hands them over.
-std::vector<std::pair<unsigned, void*>> TakePostedMessages();
+// Messages posted to the main window with their values, oldest first; taking
+// them hands them over.
+std::vector<std::pair<unsigned, std::uintptr_t>> TakePostedMessages();
 // Waits (up to 10 s) until at least count messages were posted and not taken yet.
 bool WaitForPostedMessages(std::size_t count);
 // The next posts to the main window fail (the window is gone).
