@@ -75,8 +75,9 @@ void SetCommandHandler(std::function<void(int commandId)> handler);
 // control used so far then counts as hidden), and the window repainted.
 const std::vector<os::WindowHandle>& HideRequests();
 const std::vector<os::WindowHandle>& RepaintRequests();
-// Every JSON text handed to the web panel, in order.
+// Every JSON text handed to the web panel, in order, and how often it was made visible.
 const std::vector<std::wstring>& PanelMessages();
+int PanelShowRequests();
 
 // Message boxes: answers are taken in order; without one a box answers No
 // (or Ok for a box that has only OK).

@@ -42,6 +42,7 @@ struct Machine {
     std::vector<os::WindowHandle> hideRequests;
     std::vector<os::WindowHandle> repaintRequests;
     std::vector<std::wstring> panelMessages;
+    int panelShowRequests = 0;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
     std::map<std::string, FaultPlan> faults;
