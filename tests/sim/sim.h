@@ -116,9 +116,12 @@ void SetWindowAnswers(os::WindowHandle window, bool answers);
 int WindowQuestions();
 
 // OCR readings: every start is recorded, and a reading runs until the test
-// completes it (oldest first) with a result, or breaks it.
+// completes it (oldest first) with a result, or breaks it; it never ends by
+// itself, not even when asked to stop.
 const std::vector<os::WindowHandle>& OcrReadingsStarted();
 void CompleteOcrReading(const VrqOcrResult& result);
+// The oldest open reading was asked to stop.
+bool OcrReadingStopRequested();
 // The worker ends without handing back a result.
 void BreakOcrReading();
 

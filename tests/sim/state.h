@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 
 #include "os/processes.h"
@@ -74,7 +75,11 @@ struct Machine {
     std::map<std::wstring, std::wstring> registry;  // key + "|" + value
     bool internetConnected = true;
     std::vector<os::WindowHandle> ocrReadingsStarted;
-    std::deque<std::promise<VrqOcrResult>> openOcrReadings;
+    struct OcrReading {
+        std::promise<VrqOcrResult> promise;
+        std::stop_token stop;
+    };
+    std::deque<OcrReading> openOcrReadings;
 };
 
 Machine& State();
