@@ -1,6 +1,8 @@
 #include "panel/panel_command_queue.h"
 
 #include <deque>
+#include <string>
+#include <utility>
 
 #include "os/controls.h"
 #include "panel/panel_bridge.h"
