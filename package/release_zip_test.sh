@@ -16,7 +16,6 @@ trap 'rm -rf "$work"' EXIT
 
 expected="$folder/
 $folder/LEIA-ME.txt
-$folder/LICENCA-cpp-httplib.txt
 $folder/crashes.tsv
 $folder/logo.png
 $folder/vrq-panel.exe

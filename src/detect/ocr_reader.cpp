@@ -20,6 +20,13 @@
 namespace {
 
 constexpr std::uint32_t kStartSpacingMs = 5000;
+// A reading normally takes a fraction of a second; one still running after
+// this is hung (a recognition that never completes) and is given up.
+constexpr std::uint32_t kReadingLimitMs = 10000;
+constexpr wchar_t kOverdueReading[] = L"Reconhecimento OCR sem resposta; leitura cancelada.";
+// At exit the worker is asked to stop; it ends at once unless it is stuck
+// outside the recognition, which must not keep the process alive.
+constexpr auto kExitWait = std::chrono::seconds(2);
 constexpr std::array<std::wstring_view, 3> kDisconnectScreenPhrases{L"disconnected by server", L"connection lost",
                                                                     L"connection timed out"};
 
@@ -68,11 +75,25 @@ void ActOnText(const VrqOcrResult& result) {
                                                        : L"OCR: RR confirmado; reconexao desativada.");
 }
 
+// Past its limit the reading is asked to stop and counts as the run's problem;
+// the task stays until its worker has ended, so at most one reading exists.
+void StopOverdueReading() {
+    MonitorSession& s = monitorSession;
+    if (s.ocrTaskStop.stop_requested() || os::TickCount32() - s.ocrTaskStartTick < kReadingLimitMs) return;
+    s.ocrTaskStop.request_stop();
+    if (s.monitoringActive) ReportProblem(std::wstring(L"OCR indisponivel: ") + kOverdueReading);
+}
+
 void CollectReading() {
     MonitorSession& s = monitorSession;
-    if (!s.ocrTask.valid() || s.ocrTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!s.ocrTask.valid()) return;
+    if (s.ocrTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        StopOverdueReading();
+        return;
+    }
     const VrqOcrResult result = TakeResult(s.ocrTask);
-    if (!s.monitoringActive) return;
+    // The answer of a reading given up on is no longer wanted.
+    if (!s.monitoringActive || s.ocrTaskStop.stop_requested()) return;
     if (!result.error.empty()) ReportProblem(L"OCR indisponivel: " + result.error);
     if (!result.text.empty() && os::WindowExists(result.window)) ActOnText(result);
 }
@@ -85,7 +106,9 @@ void StartReading() {
     s.lastOcrStartTick = now;
     const os::WindowHandle window = FindFiveMWindow();
     if (window == 0) return;
-    s.ocrTask = os::StartWindowTextReading(window);
+    s.ocrTaskStartTick = now;
+    s.ocrTaskStop = std::stop_source();
+    s.ocrTask = os::StartWindowTextReading(window, s.ocrTaskStop.get_token());
     if (!s.ocrTask.valid()) ReportProblem(L"OCR: falha ao iniciar tarefa.");
 }
 
@@ -97,5 +120,8 @@ void OcrReaderTick() {
 }
 
 void FinishOcrReading() {
-    if (monitorSession.ocrTask.valid()) monitorSession.ocrTask.wait();
+    MonitorSession& s = monitorSession;
+    if (!s.ocrTask.valid()) return;
+    s.ocrTaskStop.request_stop();
+    s.ocrTask.wait_for(kExitWait);
 }

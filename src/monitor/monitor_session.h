@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <future>
+#include <stop_token>
 #include <string>
 
 #include "os/window_reading.h"
@@ -61,6 +62,9 @@ struct MonitorSession {
     std::wstring panelNotice;
     // The OCR reading in progress, or finished and not collected yet; at most one.
     std::future<VrqOcrResult> ocrTask;
+    // When ocrTask started, and the request that asks its worker to give up.
+    std::uint32_t ocrTaskStartTick = 0;
+    std::stop_source ocrTaskStop;
 };
 
 extern MonitorSession monitorSession;

@@ -18,8 +18,8 @@ void SetMainWindowHandle(HWND window) { g_mainWindow = window; }
 
 HWND MainWindowHandle() { return g_mainWindow; }
 
-bool PostToMainWindow(unsigned message, void* payload) {
-    return PostMessageW(g_mainWindow, message, 0, reinterpret_cast<LPARAM>(payload)) != FALSE;
+bool PostToMainWindow(unsigned message, std::uintptr_t value) {
+    return PostMessageW(g_mainWindow, message, 0, static_cast<LPARAM>(value)) != FALSE;
 }
 
 bool ControlExists(int controlId) { return Control(controlId) != nullptr; }

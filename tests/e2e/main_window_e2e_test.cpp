@@ -263,6 +263,22 @@ TEST_F(MainWindow, TheUpdateCheckAnswersThroughTheWindowEvenWithoutNetwork) {
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
+// Any program may post the update message; a value VRQ did not hand out names
+// no result, so nothing is freed or shown and the window goes on.
+TEST_F(MainWindow, AnUpdateMessageFromAnotherProgramIsIgnored) {
+    StartVrq();
+    const std::vector<std::string> before = ReadLines(LogPath());
+    for (const LPARAM foreign :
+         {LPARAM{1}, static_cast<LPARAM>(0x4141414141414141), LPARAM{-1}, reinterpret_cast<LPARAM>(vrq_.Window())})
+        PostMessageW(vrq_.Window(), WM_APP + 42, 0, foreign);
+    vrq_.Sync();
+    vrq_.Click(CollapseButton);
+    EXPECT_EQ(vrq_.Text(CollapseButton), L"EXPANDIR");
+    EXPECT_EQ(ReadLines(LogPath()), before);
+    EXPECT_EQ(vrq_.WaitForBox(L"VRQ - Atualizacao", 0), nullptr);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
 TEST_F(MainWindow, CollapseHidesAndRestoresTheLogBox) {
     StartVrq();
     vrq_.Click(CollapseButton);

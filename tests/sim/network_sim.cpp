@@ -18,7 +18,7 @@ struct PostRecorder {
     bool hold = false;
     os::HttpsGetResult getAnswer{os::HttpsGetResult::Failure::None, 200, {}};
     std::vector<os::HttpsGet> gets;
-    std::vector<std::pair<unsigned, void*>> messages;
+    std::vector<std::pair<unsigned, std::uintptr_t>> messages;
     bool refuseMessages = false;
 };
 
@@ -71,7 +71,7 @@ std::vector<os::HttpsGet> HttpsGets() {
     return Recorder().gets;
 }
 
-std::vector<std::pair<unsigned, void*>> TakePostedMessages() {
+std::vector<std::pair<unsigned, std::uintptr_t>> TakePostedMessages() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     return std::exchange(Recorder().messages, {});
 }
@@ -94,6 +94,7 @@ void ResetNetwork() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     Recorder().posts.clear();
     Recorder().gets.clear();
+    Recorder().messages.clear();
     Recorder().getAnswer = os::HttpsGetResult{os::HttpsGetResult::Failure::None, 200, {}};
     Recorder().refuseMessages = false;
 }
@@ -121,10 +122,10 @@ HttpsGetResult GetHttps(const HttpsGet& request) {
     return answer;
 }
 
-bool PostToMainWindow(unsigned message, void* payload) {
+bool PostToMainWindow(unsigned message, std::uintptr_t value) {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     if (Recorder().refuseMessages) return false;
-    Recorder().messages.emplace_back(message, payload);
+    Recorder().messages.emplace_back(message, value);
     Recorder().changed.notify_all();
     return true;
 }

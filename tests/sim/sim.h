@@ -75,8 +75,9 @@ void SetCommandHandler(std::function<void(int commandId)> handler);
 // control used so far then counts as hidden), and the window repainted.
 const std::vector<os::WindowHandle>& HideRequests();
 const std::vector<os::WindowHandle>& RepaintRequests();
-// Every JSON text handed to the web panel, in order.
+// Every JSON text handed to the web panel, in order, and how often it was made visible.
 const std::vector<std::wstring>& PanelMessages();
+int PanelShowRequests();
 
 // Message boxes: answers are taken in order; without one a box answers No
 // (or Ok for a box that has only OK).
@@ -115,9 +116,12 @@ void SetWindowAnswers(os::WindowHandle window, bool answers);
 int WindowQuestions();
 
 // OCR readings: every start is recorded, and a reading runs until the test
-// completes it (oldest first) with a result, or breaks it.
+// completes it (oldest first) with a result, or breaks it; it never ends by
+// itself, not even when asked to stop.
 const std::vector<os::WindowHandle>& OcrReadingsStarted();
 void CompleteOcrReading(const VrqOcrResult& result);
+// The oldest open reading was asked to stop.
+bool OcrReadingStopRequested();
 // The worker ends without handing back a result.
 void BreakOcrReading();
 
@@ -157,8 +161,9 @@ void SetLoopbackPortAnswers(std::uint16_t port, bool answers);
 // requests made, from whatever thread.
 void SetHttpsGetAnswer(const os::HttpsGetResult& answer);
 std::vector<os::HttpsGet> HttpsGets();
-// Payloads posted to the main window, oldest first; taking them hands them over.
-std::vector<std::pair<unsigned, void*>> TakePostedMessages();
+// Messages posted to the main window with their values, oldest first; taking
+// them hands them over.
+std::vector<std::pair<unsigned, std::uintptr_t>> TakePostedMessages();
 // Waits (up to 10 s) until at least count messages were posted and not taken yet.
 bool WaitForPostedMessages(std::size_t count);
 // The next posts to the main window fail (the window is gone).

@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 
 #include "os/processes.h"
@@ -42,6 +43,7 @@ struct Machine {
     std::vector<os::WindowHandle> hideRequests;
     std::vector<os::WindowHandle> repaintRequests;
     std::vector<std::wstring> panelMessages;
+    int panelShowRequests = 0;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
     std::map<std::string, FaultPlan> faults;
@@ -73,7 +75,11 @@ struct Machine {
     std::map<std::wstring, std::wstring> registry;  // key + "|" + value
     bool internetConnected = true;
     std::vector<os::WindowHandle> ocrReadingsStarted;
-    std::deque<std::promise<VrqOcrResult>> openOcrReadings;
+    struct OcrReading {
+        std::promise<VrqOcrResult> promise;
+        std::stop_token stop;
+    };
+    std::deque<OcrReading> openOcrReadings;
     std::set<std::uint16_t> answeringPorts;
     std::vector<HelperStartCall> helperStarts;
     std::uint32_t helperStartError = 0;

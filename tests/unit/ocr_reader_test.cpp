@@ -8,6 +8,7 @@ namespace {
 constexpr const wchar_t* kAuthorised = L"OCR: RR confirmado; recuperacao autorizada em 5 segundos.";
 constexpr const wchar_t* kNotAuthorised = L"OCR: RR confirmado; reconexao desativada.";
 constexpr const wchar_t* kNoLanguage = L"Nenhum idioma OCR instalado no Windows.";
+constexpr const wchar_t* kOverdue = L"OCR indisponivel: Reconhecimento OCR sem resposta; leitura cancelada.";
 
 }  // namespace
 
@@ -128,6 +129,54 @@ TEST_F(OcrReaderTest, OneProblemLinePerMonitoringRun) {
     sim::BreakOcrReading();
     Tick();
     EXPECT_EQ(Messages().back(), L"OCR indisponivel: Falha ao receber resultado OCR.");
+}
+
+// A recognition that never completes would hold back every later reading.
+TEST_F(OcrReaderTest, AReadingThatNeverEndsIsStoppedAfter10SecondsWithOneLineAndReadingsResume) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    Tick(39);
+    EXPECT_FALSE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 0u);
+    Tick();
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Messages().back(), kOverdue);
+
+    // Until its worker has ended no other reading starts, and nothing more is said.
+    Tick(40);
+    EXPECT_EQ(sim::OcrReadingsStarted().size(), 1u);
+    EXPECT_EQ(Count(kOverdue), 1u);
+    // The worker's late answer is dropped, and the next reading starts at once.
+    const std::size_t lines = Messages().size();
+    sim::CompleteOcrReading({L"Connection lost. You have been banned", L"Falha no OCR.", window_});
+    Tick();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Messages().size(), lines);
+    ASSERT_EQ(sim::OcrReadingsStarted().size(), 2u);
+    EXPECT_FALSE(sim::OcrReadingStopRequested());
+    sim::CompleteOcrReading({L"Connection lost. You have been banned", L"", window_});
+    Tick();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+
+    // Another hung reading in the same run is stopped too, without a second line.
+    ASSERT_TRUE(TickUntilReadingStarts());
+    Tick(40);
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 1u);
+}
+
+TEST_F(OcrReaderTest, AHungReadingIsStoppedSilentlyWhileMonitoringIsOff) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    ToggleMonitoring();
+    Tick(40);
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 0u);
+}
+
+// The sim's reading never ends: the wait at exit gives up after its bound.
+TEST_F(OcrReaderTest, AtExitAHungReadingIsAskedToStopAndWaitedForOnlySoLong) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    FinishOcrReading();
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
 }
 
 TEST_F(OcrReaderTest, AWorkerThatCannotStartIsReportedOnce) {
