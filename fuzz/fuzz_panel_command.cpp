@@ -23,7 +23,7 @@
 namespace {
 
 constexpr os::WindowHandle kWindow = 0x42;
-// Part 5.1 passes on strings of at most 2048 characters.
+// The panel host passes on strings of at most 2048 characters.
 constexpr std::size_t kMaxMessage = 2048;
 constexpr wchar_t kNotice[] = L"Confira o endere\u00E7o da cidade";
 constexpr ControlId kFormBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
