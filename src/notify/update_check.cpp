@@ -1,12 +1,12 @@
 #include "notify/update_check.h"
 
 #include <optional>
-#include <regex>
 #include <system_error>
 #include <thread>
 
 #include "app/activity_log.h"
 #include "app/text.h"
+#include "notify/update_manifest.h"
 #include "notify/update_results.h"
 #include "os/controls.h"
 #include "os/dialogs.h"
@@ -74,14 +74,13 @@ UpdateCheckResult ReadUpdateManifest() {
         result.error = L"Arquivo de versao indisponivel (HTTP)";
         return result;
     }
-    static const std::regex versao(R"re("versao"\s*:\s*"([0-9]+(?:\.[0-9]+){0,3})")re", std::regex::ECMAScript);
-    std::smatch match;
-    if (!std::regex_search(answer.body, match, versao)) {
+    const std::optional<std::string> version = FindPublishedVersion(answer.body);
+    if (!version) {
         result.error = L"version.json sem campo versao valido";
         return result;
     }
     result.found = true;
-    result.remoteVersion = FromUtf8(match[1].str());
+    result.remoteVersion = FromUtf8(*version);
     return result;
 }
 
