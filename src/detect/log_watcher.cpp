@@ -172,6 +172,8 @@ std::wstring FindNewestFiveMLog() {
     return best;
 }
 
+void ForgetReportedRulePatterns() { reportedRulePatterns.clear(); }
+
 void LogWatcherTick() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive) return;

@@ -9,3 +9,6 @@
 void LogWatcherTick();
 // Full path of the newest FiveM client log under LOCALAPPDATA; empty when none.
 std::wstring FindNewestFiveMLog();
+// Forgets which crash-rule patterns were reported and when: the state of a
+// process that has just started (the list outlives monitoring runs).
+void ForgetReportedRulePatterns();

@@ -5,6 +5,19 @@ import { after, before, describe, test } from "node:test";
 
 import { freePort, get, parseAnswer, rawRequest, startPanel, stopPanel } from "./harness.mjs";
 
+// Every answer carries all of these, exactly, whatever its status.
+const securityHeaders = {
+  "content-security-policy":
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; base-uri 'none'; " +
+    "form-action 'none'; frame-ancestors 'none'",
+  "x-content-type-options": "nosniff",
+  "cache-control": "no-store",
+  "referrer-policy": "no-referrer",
+};
+const assertSecurityHeaders = (headers, label) => {
+  for (const [name, value] of Object.entries(securityHeaders)) assert.equal(headers[name], value, `${label}: ${name}`);
+};
+
 // The whole of standard output while it runs (CR LF from the Windows build).
 const startLine = (port) => new RegExp(`^VRQ painel: servindo http://127\\.0\\.0\\.1:${port}/painel/cliente\\r?\\n$`);
 
@@ -33,8 +46,7 @@ describe("vrq-panel on its port", () => {
       const { status, headers } = await get(port, target);
       assert.equal(status, 200, target);
       assert.equal(headers["content-type"], type, target);
-      assert.equal(headers["x-content-type-options"], "nosniff", target);
-      assert.equal(headers["cache-control"], "no-store", target);
+      assertSecurityHeaders(headers, target);
     }
   });
 
@@ -67,8 +79,7 @@ describe("vrq-panel on its port", () => {
     for (const [method, target] of cases) {
       const { status, headers } = await get(port, target, [`Host: 127.0.0.1:${port}`], method);
       assert.equal(status, 404, `${method} ${target}`);
-      assert.ok(headers["content-security-policy"], `${method} ${target}`);
-      assert.equal(headers["x-content-type-options"], "nosniff", `${method} ${target}`);
+      assertSecurityHeaders(headers, `${method} ${target}`);
     }
   });
 
@@ -87,10 +98,11 @@ describe("vrq-panel on its port", () => {
     for (const hostLines of cases) {
       const { status, headers } = await get(port, "/painel/cliente", hostLines);
       assert.equal(status, 421, JSON.stringify(hostLines));
-      assert.ok(headers["content-security-policy"], JSON.stringify(hostLines));
+      assertSecurityHeaders(headers, JSON.stringify(hostLines));
     }
     const http10 = await rawRequest(port, "GET /painel/cliente HTTP/1.0\r\n\r\n");
     assert.equal(http10.status, 421, "HTTP/1.0 without Host");
+    assertSecurityHeaders(http10.headers, "HTTP/1.0 without Host");
   });
 
   test("requests sent together on one connection are answered in order, HEAD without a body", async () => {

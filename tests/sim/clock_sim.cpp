@@ -23,7 +23,7 @@ CivilTime UtcTime() { return sim::detail::State().utcTime; }
 
 std::optional<CivilTime> ToNamedTimeZone(const CivilTime& utc, const std::wstring& zoneKeyName) {
     using namespace std::chrono;
-    if (sim::detail::ShouldFail("ToNamedTimeZone")) return std::nullopt;
+    if (sim::detail::ShouldFail(sim::Fault::ToNamedTimeZone)) return std::nullopt;
     const auto zone = sim::detail::State().timeZones.find(zoneKeyName);
     if (zone == sim::detail::State().timeZones.end()) return std::nullopt;
     const sys_days day = year_month_day{year{utc.year}, month{static_cast<unsigned>(utc.month)},

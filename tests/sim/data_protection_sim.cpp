@@ -34,18 +34,19 @@ int AlphabetIndex(wchar_t c) {
 }  // namespace
 
 std::optional<std::string> ProtectForUser(std::string_view plain) {
-    if (ShouldFail("ProtectForUser")) return std::nullopt;
+    if (ShouldFail(sim::Fault::ProtectForUser)) return std::nullopt;
     return BlobHeader() + Scramble(plain);
 }
 
 std::optional<std::string> UnprotectForUser(std::string_view blob) {
-    if (ShouldFail("UnprotectForUser")) return std::nullopt;
+    if (ShouldFail(sim::Fault::UnprotectForUser)) return std::nullopt;
     const std::string header = BlobHeader();
     if (blob.substr(0, header.size()) != header) return std::nullopt;
     return Scramble(blob.substr(header.size()));
 }
 
 std::wstring EncodeBase64(std::string_view bytes) {
+    if (ShouldFail(sim::Fault::EncodeBase64)) return std::wstring();
     std::wstring out;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         unsigned value = static_cast<unsigned char>(bytes[i]) << 16;

@@ -38,6 +38,8 @@ bool FileExists(const std::wstring& path) {
 
 void LockFile(const std::wstring& path) { detail::State().lockedFiles.insert(HostPath(path)); }
 
+void HideFileTime(const std::wstring& path) { detail::State().filesWithoutTime.insert(HostPath(path)); }
+
 void AppendToFile(const std::wstring& path, const std::string& bytes) {
     std::ofstream(HostPath(path), std::ios::binary | std::ios::app) << bytes;
 }
@@ -55,24 +57,24 @@ int OpenFileHandles() { return static_cast<int>(detail::State().openFiles.size()
 namespace os {
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    if (ShouldFail("ReadFileBytes") || IsLocked(path)) return std::nullopt;
+    if (ShouldFail(sim::Fault::ReadFileBytes) || IsLocked(path)) return std::nullopt;
     return sim::FileBytes(path);
 }
 
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail("WriteFileBytes") || IsLocked(path)) return false;
+    if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     // As on a full disk: the file was truncated at the open, and only the first
     // half of the bytes reaches it.
-    const bool full = ShouldFail("WriteFileBytesPartway");
+    const bool full = ShouldFail(sim::Fault::WriteFileBytesPartway);
     const std::size_t count = full ? bytes.size() / 2 : bytes.size();
     out.write(bytes.data(), static_cast<std::streamsize>(count));
     return static_cast<bool>(out.flush()) && !full;
 }
 
 bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
-    if (ShouldFail("ReplaceFileWith") || IsLocked(target) || IsLocked(replacement)) return false;
+    if (ShouldFail(sim::Fault::ReplaceFileWith) || IsLocked(target) || IsLocked(replacement)) return false;
     std::error_code error;
     fs::rename(fs::path(HostPath(replacement)), fs::path(HostPath(target)), error);
     return !error;
@@ -85,7 +87,7 @@ void RemoveFile(const std::wstring& path) {
 }
 
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail("AppendFileBytes") || IsLocked(path)) return false;
+    if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     if (!out) return false;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -93,13 +95,13 @@ bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
 }
 
 void CreateFolderTree(const std::wstring& path) {
-    if (ShouldFail("CreateFolderTree")) return;
+    if (ShouldFail(sim::Fault::CreateFolderTree)) return;
     std::error_code ignored;
     fs::create_directories(fs::path(HostPath(path)), ignored);
 }
 
 std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
-    if (ShouldFail("OpenForSharedReading") || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
+    if (ShouldFail(sim::Fault::OpenForSharedReading) || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
     const FileHandle handle = sim::detail::State().nextFile++;
     sim::detail::State().openFiles[handle] = path;
     return handle;
@@ -108,7 +110,7 @@ std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
 std::optional<std::uint64_t> SizeOf(FileHandle file) {
     std::error_code error;
     const auto size = fs::file_size(fs::path(HostPath(sim::detail::State().openFiles.at(file))), error);
-    if (ShouldFail("SizeOf") || error) return std::nullopt;
+    if (ShouldFail(sim::Fault::SizeOf) || error) return std::nullopt;
     return size;
 }
 
@@ -126,14 +128,14 @@ void CloseFile(FileHandle file) { sim::detail::State().openFiles.erase(file); }
 std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
     std::error_code error;
     const fs::path host(HostPath(folder));
-    if (ShouldFail("ListFolder") || !fs::is_directory(host, error)) return std::nullopt;
+    if (ShouldFail(sim::Fault::ListFolder) || !fs::is_directory(host, error)) return std::nullopt;
     std::vector<FolderEntry> entries;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
         std::error_code entryError;
         const bool regular = fs::is_regular_file(it->path(), entryError);
         const auto time = fs::last_write_time(it->path(), entryError);
         std::optional<std::uint64_t> stamp;
-        if (!entryError) {
+        if (!entryError && sim::detail::State().filesWithoutTime.count(it->path().lexically_normal().string()) == 0) {
             const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
             stamp = static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);

@@ -15,8 +15,8 @@ Machine machine;
 
 Machine& State() { return machine; }
 
-bool ShouldFail(const std::string& operation) {
-    auto found = State().faults.find(operation);
+bool ShouldFail(Fault fault) {
+    auto found = State().faults.find(fault);
     if (found == State().faults.end()) return false;
     FaultPlan& plan = found->second;
     if (plan.triggered) return plan.fromThenOn;
@@ -25,13 +25,24 @@ bool ShouldFail(const std::string& operation) {
     return true;
 }
 
+// The machine lives in one real folder: its temporary folder and, beside it,
+// "elsewhere", which stands for the rest of the disk.
+fs::path MachineFolder() { return fs::path(State().tempFolder).parent_path(); }
+
 std::string HostPath(const std::wstring& path) {
     std::wstring host = path;
 #ifndef _WIN32
     for (wchar_t& c : host)
         if (c == L'\\') c = L'/';
 #endif
-    return fs::path(host).lexically_normal().string();
+    const fs::path normal = fs::path(host).lexically_normal();
+    // A path outside the temporary folder ("\vrq.log" with an empty DataDir, a
+    // "C:\Jogos" name) goes elsewhere: no test, however wrong the program,
+    // reads or writes the real machine.
+    if (State().tempFolder.empty()) return normal.string();
+    const fs::path inside = normal.lexically_relative(MachineFolder());
+    if (!inside.empty() && *inside.begin() != "..") return normal.string();
+    return (MachineFolder() / "elsewhere" / normal.relative_path()).lexically_normal().string();
 }
 
 bool IsLocked(const std::wstring& path) { return State().lockedFiles.count(HostPath(path)) != 0; }
@@ -45,7 +56,7 @@ using detail::State;
 void RemoveTempFolder() {
     if (State().tempFolder.empty()) return;
     std::error_code ignored;
-    fs::remove_all(fs::path(detail::HostPath(State().tempFolder)), ignored);
+    fs::remove_all(detail::MachineFolder(), ignored);
 }
 
 std::wstring MakeTempFolder() {
@@ -54,7 +65,10 @@ std::wstring MakeTempFolder() {
     for (;;) {
         const fs::path candidate = base / ("vrq-sim-" + std::to_string(random()));
         std::error_code error;
-        if (fs::create_directory(candidate, error)) return candidate.wstring();
+        if (!fs::create_directory(candidate, error)) continue;
+        fs::create_directory(candidate / "elsewhere", error);
+        fs::create_directory(candidate / "temp", error);
+        return (candidate / "temp").wstring();
     }
 }
 
@@ -71,8 +85,8 @@ void Reset() {
     State().tempFolder = MakeTempFolder();
 }
 
-void FailCall(const std::string& operation, int nth, bool fromThenOn) {
-    State().faults[operation] = detail::FaultPlan{nth, fromThenOn, false};
+void FailCall(Fault fault, int nth, bool fromThenOn) {
+    State().faults[fault] = detail::FaultPlan{nth, fromThenOn, false};
 }
 
 }  // namespace sim

@@ -2,8 +2,18 @@
 // that worker threads may call, which a test can hold to stand for a hung request.
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 #include <utility>
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <tlhelp32.h>
+#endif
 
 #include "os/controls.h"
 #include "os/network.h"
@@ -26,6 +36,36 @@ struct PostRecorder {
 PostRecorder& Recorder() {
     static PostRecorder* recorder = new PostRecorder;
     return *recorder;
+}
+
+// Threads of this process besides the one running the tests.
+std::size_t OtherThreads() {
+    std::size_t threads = 0;
+#ifdef _WIN32
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        threads += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+#else
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error))
+        ++threads;
+#endif
+    return threads > 1 ? threads - 1 : 0;
+}
+
+// A notice or an update check of the last test still on its way would
+// otherwise land in the next one's records. Wine runs threads of its own in
+// every process: the count found at the first reset is the one waited for.
+void WaitForWorkers() {
+    static const std::size_t own = OtherThreads();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (OtherThreads() > own && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -91,6 +131,7 @@ namespace detail {
 
 void ResetNetwork() {
     HoldHttpsPosts(false);
+    WaitForWorkers();
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     Recorder().posts.clear();
     Recorder().gets.clear();

@@ -43,6 +43,7 @@ void SetWindowAnswers(os::WindowHandle window, bool answers) {
 }
 
 int WindowQuestions() { return State().windowQuestions; }
+std::uint32_t LastWindowQuestionTimeout() { return State().lastQuestionTimeout; }
 
 namespace {
 
@@ -77,7 +78,7 @@ void RemoveWindow(os::WindowHandle window) {
 namespace os {
 
 std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
-    if (ShouldFail("SnapshotProcesses")) return std::nullopt;
+    if (ShouldFail(sim::Fault::SnapshotProcesses)) return std::nullopt;
     std::vector<ProcessEntry> entries;
     for (const auto& p : State().processes)
         entries.push_back(p.entry);
@@ -87,7 +88,7 @@ std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
 std::uint32_t CurrentProcessId() { return State().ownProcessId; }
 
 std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
-    if (ShouldFail("ProcessImagePath")) return std::nullopt;
+    if (ShouldFail(sim::Fault::ProcessImagePath)) return std::nullopt;
     for (const auto& p : State().processes)
         if (p.entry.processId == processId) return p.imagePath;
     return std::nullopt;
@@ -105,32 +106,46 @@ const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
 
 // A handle is the process id itself; it stays usable after the process is gone.
 std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
-    if (ShouldFail("OpenProcessForTermination") || !FindProcess(processId)) return std::nullopt;
+    const auto* p = FindProcess(processId);
+    if (ShouldFail(sim::Fault::OpenProcessForTermination) || !p) return std::nullopt;
     ++State().openProcessHandles;
+    if (ShouldFail(sim::Fault::ProcessEndsOnceOpened)) {
+        State().exitedWhileOpen[processId] = p->imagePath;
+        sim::RemoveProcess(processId);
+    }
     return ProcessHandle{processId};
 }
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
-    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
-    if (ShouldFail("ImagePathOf") || !p) return std::nullopt;
-    return p->imagePath;
+    const std::uint32_t id = static_cast<std::uint32_t>(process);
+    const auto* p = FindProcess(id);
+    if (ShouldFail(sim::Fault::ImagePathOf)) return std::nullopt;
+    if (p) return p->imagePath;
+    const auto exited = State().exitedWhileOpen.find(id);
+    if (exited != State().exitedWhileOpen.end()) return exited->second;
+    return std::nullopt;
 }
 
 bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std::uint32_t>(process)) != nullptr; }
 
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
     const auto* p = FindProcess(static_cast<std::uint32_t>(process));
-    if (ShouldFail("TerminateWithExitCode") || !p) return false;
+    if (ShouldFail(sim::Fault::TerminateWithExitCode) || !p) return false;
     State().terminations.push_back({p->entry.processId, p->entry.imageName, exitCode});
     sim::RemoveProcess(p->entry.processId);
     return true;
 }
 
-void CloseProcess(ProcessHandle) { --State().openProcessHandles; }
+void CloseProcess(ProcessHandle process) {
+    --State().openProcessHandles;
+    State().exitedWhileOpen.erase(static_cast<std::uint32_t>(process));
+}
 
-bool WindowAnswers(WindowHandle window, std::uint32_t) {
+bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     ++State().windowQuestions;
-    return State().silentWindows.count(window) == 0;
+    State().lastQuestionTimeout = timeoutMs;
+    // As on Windows, no answer comes from a window that does not exist.
+    return WindowExists(window) && State().silentWindows.count(window) == 0;
 }
 
 std::wstring WindowTitle(WindowHandle window) {

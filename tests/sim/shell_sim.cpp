@@ -49,7 +49,7 @@ std::intptr_t ShellOpen(const std::wstring& file, const std::wstring& parameters
 bool PathExists(const std::wstring& path) { return sim::FileExists(path); }
 
 bool CopyFileIfMissing(const std::wstring& from, const std::wstring& to) {
-    if (sim::detail::ShouldFail("CopyFileIfMissing") || sim::FileExists(to)) return false;
+    if (sim::detail::ShouldFail(sim::Fault::CopyFileIfMissing) || sim::FileExists(to)) return false;
     const auto bytes = sim::FileBytes(from);
     if (!bytes) return false;
     sim::PutFile(to, *bytes);

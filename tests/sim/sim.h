@@ -32,6 +32,8 @@ void SetUtcTime(const os::CivilTime& time);
 
 // Files. TempFolder() is a real, empty folder of this machine, given as the
 // program would name it (on Linux its separators are translated back and forth).
+// Any other path, such as "\vrq.log" or "C:\Jogos\x", names a file of a
+// second real folder that stands for the rest of the disk.
 std::wstring TempFolder();
 std::optional<std::string> FileBytes(const std::wstring& path);
 // Writes the file, creating its folders.
@@ -39,6 +41,8 @@ void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 // Another process holds the file exclusively: every open fails.
 void LockFile(const std::wstring& path);
+// The file is listed, but its last-write time cannot be read.
+void HideFileTime(const std::wstring& path);
 void AppendToFile(const std::wstring& path, const std::string& bytes);
 // Sets the last-write time to the machine's reset plus whole seconds (whole
 // seconds are what every file system keeps).
@@ -112,8 +116,9 @@ void SetWindowTitle(os::WindowHandle window, const std::wstring& title);
 void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text);
 // Whether the window answers the null message (default: it does).
 void SetWindowAnswers(os::WindowHandle window, bool answers);
-// How many times a window was asked to answer.
+// How many times a window was asked to answer, and how long the last asker would wait.
 int WindowQuestions();
+std::uint32_t LastWindowQuestionTimeout();
 
 // OCR readings: every start is recorded, and a reading runs until the test
 // completes it (oldest first) with a result, or breaks it; it never ends by
@@ -175,14 +180,38 @@ void HoldHttpsPosts(bool hold);
 // Waits (up to 10 s) until at least count posts have started; false on time-out.
 bool WaitForHttpsPosts(std::size_t count);
 
-// Faults: the nth next call of the named os function fails, once or from then on.
-void FailCall(const std::string& operation, int nth = 1, bool fromThenOn = false);
+// Faults: the os functions a test can make fail, each named after the function
+// that asks for it. The nth next call fails, once or from then on.
+enum class Fault {
+    AppendFileBytes,
+    CopyFileIfMissing,
+    CreateFolderTree,
+    EncodeBase64,  // answers the empty text
+    ImagePathOf,
+    ListFolder,
+    OpenForSharedReading,
+    OpenProcessForTermination,
+    ProcessEndsOnceOpened,  // the process opened for termination exits at once; its handle stays usable
+    ProcessImagePath,
+    ProtectForUser,
+    ReadFileBytes,
+    ReplaceFileWith,
+    SizeOf,
+    SnapshotProcesses,
+    StartWindowTextReading,
+    TerminateWithExitCode,
+    ToNamedTimeZone,
+    UnprotectForUser,
+    WriteFileBytes,
+    WriteFileBytesPartway,  // the file is truncated, half the bytes are written, then the write fails
+};
+void FailCall(Fault fault, int nth = 1, bool fromThenOn = false);
 // Simulated data protection works only for the user who protected.
 void SwitchUser(const std::string& user);
 
 // Used by the simulated os functions.
 namespace detail {
-bool ShouldFail(const std::string& operation);
+bool ShouldFail(Fault fault);
 std::string HostPath(const std::wstring& path);
 }  // namespace detail
 

@@ -29,6 +29,7 @@ struct Machine {
     os::CivilTime utcTime{2025, 3, 7, 12, 5, 3, 0};
     std::wstring tempFolder;
     std::set<std::string> lockedFiles;
+    std::set<std::string> filesWithoutTime;
     // Whole seconds, so that file times set from it compare as set on every system.
     std::filesystem::file_time_type fileTimeBase =
         std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
@@ -46,7 +47,7 @@ struct Machine {
     int panelShowRequests = 0;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
-    std::map<std::string, FaultPlan> faults;
+    std::map<Fault, FaultPlan> faults;
     std::string user = "player";
     std::uint32_t ownProcessId = 4242;
     std::uint32_t nextProcessId = 1000;
@@ -55,6 +56,9 @@ struct Machine {
         std::wstring imagePath;
     };
     std::vector<Process> processes;
+    // Processes that exited while a handle to them was open: as on Windows, the
+    // handle still names the image.
+    std::map<std::uint32_t, std::wstring> exitedWhileOpen;
     struct Window {
         os::TopWindow window;
         os::ClientSize size;
@@ -64,6 +68,7 @@ struct Machine {
     std::vector<Window> windows;
     std::set<std::uintptr_t> silentWindows;
     int windowQuestions = 0;
+    std::uint32_t lastQuestionTimeout = 0;
     std::vector<Termination> terminations;
     int openProcessHandles = 0;
     std::map<std::wstring, int> timeZones;
@@ -86,8 +91,10 @@ struct Machine {
 };
 
 Machine& State();
-// Releases held posts and forgets the recorded ones.
+// Releases held posts, waits for the workers still under way and forgets
+// what they recorded.
 void ResetNetwork();
 bool IsLocked(const std::wstring& path);
+std::filesystem::path MachineFolder();
 
 }  // namespace sim::detail

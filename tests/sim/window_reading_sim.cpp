@@ -34,7 +34,7 @@ void BreakOcrReading() {
 namespace os {
 
 std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window, std::stop_token stop) {
-    if (sim::detail::ShouldFail("StartWindowTextReading")) return {};
+    if (sim::detail::ShouldFail(sim::Fault::StartWindowTextReading)) return {};
     auto& state = sim::detail::State();
     state.ocrReadingsStarted.push_back(window);
     state.openOcrReadings.push_back({std::promise<VrqOcrResult>(), std::move(stop)});

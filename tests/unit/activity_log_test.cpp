@@ -34,7 +34,7 @@ TEST_F(ActivityLogTest, CharactersBeyondLatin1BecomeQuestionMarksOnlyInTheFile) 
 }
 
 TEST_F(ActivityLogTest, AFileThatCannotBeOpenedLeavesTheBoxWorkingAndTheNextEntryRetries) {
-    sim::FailCall("AppendFileBytes", 1);
+    sim::FailCall(sim::Fault::AppendFileBytes, 1);
     LogActivity(L"so na caixa");
     LogActivity(L"nos dois");
     EXPECT_EQ(FileLines(L"vrq.log").size(), 1u);
@@ -49,6 +49,7 @@ TEST_F(ActivityLogTest, ALockedFileOrNoDataDirOnlyAffectsTheFile) {
     DataDir.clear();
     LogActivity(L"sem pasta");
     EXPECT_FALSE(sim::FileExists(sim::TempFolder() + L"\\vrq.log"));
+    EXPECT_FALSE(sim::FileExists(L"\\vrq.log"));  // nor at the root of the drive
     EXPECT_NE(sim::ControlState(LogBox).text.find(L"sem pasta"), std::wstring::npos);
     EXPECT_NE(sim::ControlState(LogBox).text.find(L"bloqueado"), std::wstring::npos);
 }
@@ -66,12 +67,39 @@ TEST_F(ActivityLogTest, AFullBoxDropsItsOldestWholeLinesAndKeepsTheNewEntry) {
     EXPECT_EQ(FileLines(L"vrq.log").size(), 4u);  // the file keeps everything
 }
 
+// The box at exactly its capacity keeps every line; one unit more drops the
+// oldest whole line and nothing else.
+TEST_F(ActivityLogTest, TheBoxIsTrimmedOnlyBeyondItsCapacity) {
+    const std::wstring prefix = FormatLogPrefix(os::LocalTime());
+    const std::wstring first = prefix + L"linha 1\r\n";
+    const std::wstring second = prefix + L"linha 2\r\n";
+    struct Case {
+        std::size_t limit;
+        std::wstring box;
+    };
+    const Case cases[] = {
+        {first.size() + second.size(), first + second},
+        {first.size() + second.size() - 1, second},
+        {second.size(), second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        sim::ControlState(LogBox) = sim::Control{};
+        sim::ControlState(LogBox).limit = c.limit;
+        LogActivity(L"linha 1");
+        LogActivity(L"linha 2");
+        EXPECT_EQ(sim::ControlState(LogBox).text, c.box);
+    }
+}
+
 TEST(LogBoxHeadToDrop, CutsAtTheFirstLineEndThatMakesRoom) {
     const std::wstring box = L"aaa\r\nbbb\r\nccc\r\n";
     EXPECT_EQ(LogBoxHeadToDrop(box, 5, 100), 0u);
     EXPECT_EQ(LogBoxHeadToDrop(box, 5, 20), 0u);
     EXPECT_EQ(LogBoxHeadToDrop(box, 6, 20), 5u);
+    EXPECT_EQ(LogBoxHeadToDrop(box, 10, 20), 5u);  // the first line's end is exactly enough
     EXPECT_EQ(LogBoxHeadToDrop(box, 11, 20), 10u);
+    EXPECT_EQ(LogBoxHeadToDrop(box, 20, 20), box.size());
     EXPECT_EQ(LogBoxHeadToDrop(box, 25, 20), box.size());
     EXPECT_EQ(LogBoxHeadToDrop(L"sem fim de linha", 10, 12), 16u);
 }
@@ -107,6 +135,15 @@ TEST_F(ClearActivityLogTest, YesEmptiesBothAndTheNextEntryIsTheFirstLine) {
     EXPECT_EQ(FileLines(L"vrq.log").size(), 1u);
     EXPECT_EQ(sim::ControlState(LogBox).text.substr(22), L"depois\r\n");
     EXPECT_TRUE(monitorSession.monitoringActive);
+}
+
+TEST_F(ClearActivityLogTest, WithoutDataDirOnlyTheBoxIsEmptied) {
+    DataDir.clear();
+    sim::QueueAnswer(os::BoxAnswer::Yes);
+    ClearActivityLog();
+    EXPECT_EQ(sim::ControlState(LogBox).text, L"");
+    EXPECT_EQ(sim::ShownBoxes().size(), 1u);  // no warning either
+    EXPECT_FALSE(sim::FileExists(L"\\vrq.log"));
 }
 
 TEST_F(ClearActivityLogTest, AFileThatCannotBeTruncatedWarnsAndKeepsItsContent) {

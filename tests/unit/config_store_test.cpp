@@ -14,19 +14,10 @@ TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
         bool valid;
     };
     const Case cases[] = {
-        {L"", true},
-        {L"00:00", true},
-        {L"23:59", true},
-        {L"07:30", true},
-        {L"7:30", false},
-        {L"24:00", false},
-        {L"12:60", false},
-        {L"12.30", false},
-        {L" 07:30", false},
-        {L"07:3a", false},
-        {L"0730", false},
-        {L"07:300", false},
-        {L"\u0661\u0662:00", false},
+        {L"", true},       {L"00:00", true},  {L"23:59", true},  {L"07:30", true},   {L"7:30", false},
+        {L"24:00", false}, {L"12:60", false}, {L"12.30", false}, {L" 07:30", false}, {L"07:3a", false},
+        {L"x7:30", false}, {L"0x:30", false}, {L"07:x0", false}, {L"/7:30", false},  {L"0::30", false},
+        {L"07:3/", false}, {L"07:/5", false}, {L"0730", false},  {L"07:300", false}, {L"\u0661\u0662:00", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidRestartTime(c.text), c.valid) << std::string(ToUtf8(c.text));
@@ -149,6 +140,45 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/1/abc");
 }
 
+// Every box alone: a file with every box ticked cannot tell one line from another.
+TEST_F(ConfigurationTest, EachBoxHasItsOwnLine) {
+    struct Case {
+        int box;
+        std::size_t line;  // 0-based
+    };
+    const Case cases[] = {
+        {AutoReconnectBox, 3}, {OpenDiscordBox, 4}, {OpenSteamBox, 5}, {NoRestartBox, 6}, {BrasiliaBox, 8},
+    };
+    const int boxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + 1);
+        for (int box : boxes)
+            sim::ControlState(box).checked = box == c.box;
+        SaveConfiguration();
+        const auto lines = FileLines(L"config.txt");
+        ASSERT_EQ(lines.size(), 9u);
+        for (std::size_t line : {3u, 4u, 5u, 6u, 8u})
+            EXPECT_EQ(lines[line], line == c.line ? "1" : "0") << "line " << line + 1;
+
+        for (int box : boxes)
+            sim::ControlState(box).checked = box != c.box;
+        LoadConfiguration();
+        for (int box : boxes)
+            EXPECT_EQ(Box(box).checked, box == c.box) << "box " << box;
+    }
+}
+
+TEST_F(ConfigurationTest, TheRestartTimesReadBackAsSaved) {
+    sim::ControlState(Restart1Edit).text = L"06:15";
+    sim::ControlState(Restart2Edit).text = L"18:45";
+    SaveConfiguration();
+    sim::ControlState(Restart1Edit).text = L"";
+    sim::ControlState(Restart2Edit).text = L"";
+    LoadConfiguration();
+    EXPECT_EQ(Box(Restart1Edit).text, L"06:15");
+    EXPECT_EQ(Box(Restart2Edit).text, L"18:45");
+}
+
 TEST_F(ConfigurationTest, AnInvalidRestartTimeRefusesTheSaveAndLeavesTheFile) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"7:30", L""}, {L"24:00", L"10:00"}, {L"10:00", L"12:60"}, {L"12.30", L""}};
@@ -173,12 +203,16 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedAndKeepsTheOldConten
 }
 
 TEST_F(ConfigurationTest, AWebhookThatCannotBeProtectedIsNeverWrittenInTheClear) {
-    Write("antigo\r\n");
-    sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
-    sim::FailCall("ProtectForUser", 1);
-    SaveConfiguration();
-    EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
-    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    for (const sim::Fault fault : {sim::Fault::ProtectForUser, sim::Fault::EncodeBase64}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        sim::ControlState(LogBox).text.clear();
+        Write("antigo\r\n");
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abc";
+        sim::FailCall(fault, 1);
+        SaveConfiguration();
+        EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), "antigo\r\n");
+        EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    }
 }
 
 TEST_F(ConfigurationTest, AClearTextWebhookIsLoadedAndProtectedAtTheNextSave) {
@@ -247,9 +281,9 @@ TEST_F(FailedSaveTest, AFailureAtAnyStepKeepsTheOldFileByteForByteAndNoTemporary
         std::function<void()> fault;
     };
     const Case cases[] = {
-        {"the temporary file cannot be created", [] { sim::FailCall("WriteFileBytes"); }},
-        {"the disk fills up half way through the write", [] { sim::FailCall("WriteFileBytesPartway"); }},
-        {"the replace fails", [] { sim::FailCall("ReplaceFileWith"); }},
+        {"the temporary file cannot be created", [] { sim::FailCall(sim::Fault::WriteFileBytes); }},
+        {"the disk fills up half way through the write", [] { sim::FailCall(sim::Fault::WriteFileBytesPartway); }},
+        {"the replace fails", [] { sim::FailCall(sim::Fault::ReplaceFileWith); }},
         {"another program holds config.txt", [] { sim::LockFile(DataFile(L"config.txt")); }},
     };
     for (const Case& c : cases) {

@@ -45,6 +45,17 @@ TEST_F(ConnectRequestTest, AnAcceptedRequestArmsTheWaitsAndSaysWhatItDoesNotKnow
     EXPECT_EQ(Messages(), expected);
 }
 
+TEST_F(ConnectRequestTest, WithFiveMClosedTheRequestOnlyWaitsForIt) {
+    RequestFiveMConnect();
+    EXPECT_FALSE(monitorSession.launchDetected);
+    EXPECT_TRUE(monitorSession.awaitingLaunch);
+    const std::vector<std::wstring> expected = {
+        L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...",
+        L"Aguardando processo FiveM; o aceite do Explorer nao confirma conexao ao servidor.",
+    };
+    EXPECT_EQ(Messages(), expected);
+}
+
 TEST_F(ConnectRequestTest, ARefusalArmsTheGuardButNoWait) {
     sim::SetExplorerOutcome({false, 1155});
     RequestFiveMConnect();

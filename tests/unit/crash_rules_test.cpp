@@ -30,17 +30,22 @@ TEST_F(CrashRulesTest, TheLineRulesOfTheFile) {
                  "\r\n"
                  "tab no fim\t\r\n"                    // first tab is the last character
                  "\xE9rro grave\tAcentuado\t\xE9\r\n"  // bytes are characters 0-255
+                 "sem rotulo\t\tdica\r\n"              // an empty label
+                 "dois cr\tR\tdica\r\r\n"              // only the CR before the LF goes
                  " com espaco \t Rotulo \t dica \r");  // nothing trimmed; final CR without LF dropped
     LoadCrashRules();
-    ASSERT_EQ(crashRules.size(), 5u);
-    EXPECT_EQ(Patterns(),
-              (std::vector<std::wstring>{L"abcd", L"tres", L" #espaco", L"\u00E9rro grave", L" com espaco "}));
+    ASSERT_EQ(crashRules.size(), 7u);
+    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"abcd", L"tres", L" #espaco", L"\u00E9rro grave", L"sem rotulo",
+                                                     L"dois cr", L" com espaco "}));
     EXPECT_EQ(crashRules[0].label, L"Quatro");
     EXPECT_EQ(crashRules[0].guidance, L"");
     EXPECT_EQ(crashRules[1].guidance, L"dica\tcom tab");
     EXPECT_EQ(crashRules[3].guidance, L"\u00E9");
-    EXPECT_EQ(crashRules[4].label, L" Rotulo ");
-    EXPECT_EQ(crashRules[4].guidance, L" dica ");
+    EXPECT_EQ(crashRules[4].label, L"");
+    EXPECT_EQ(crashRules[4].guidance, L"dica");
+    EXPECT_EQ(crashRules[5].guidance, L"dica\r");
+    EXPECT_EQ(crashRules[6].label, L" Rotulo ");
+    EXPECT_EQ(crashRules[6].guidance, L" dica ");
 }
 
 TEST_F(CrashRulesTest, AByteOrderMarkIsPartOfTheFirstLine) {
@@ -77,7 +82,7 @@ TEST_F(CrashRulesTest, AtMost300RowsAndPatternsOf4To150Characters) {
 
 TEST_F(CrashRulesTest, FilesThatCannotBeReadLeaveTheRulesEmptyOrPartial) {
     sim::PutFile(Beside(), "padrao\tDo programa\t\n");
-    sim::FailCall("CopyFileIfMissing", 1);
+    sim::FailCall(sim::Fault::CopyFileIfMissing, 1);
     sim::LockFile(Beside());
     LoadCrashRules();
     EXPECT_TRUE(crashRules.empty());
@@ -118,6 +123,18 @@ TEST_F(CrashRulesTest, ClassifyCrashTakesTheFirstStepThatApplies) {
         {L"FiveM has stopped working", L"Crash / erro fatal"},
         {L"Connection lost", L"Conexao perdida"},
         {L"tudo certo", L""},
+        // Every other built-in phrase on its own.
+        {L"gta5_b2699 caused FiveM to stop working", L"Crash GTA V (relatorio de falha)"},
+        {L"Connection rejected by server", L"Conexao rejeitada / erro inesperado"},
+        {L"Ocorreu um erro inesperado", L"Conexao rejeitada / erro inesperado"},
+        {L"Disconnected by server", L"Desconexao do servidor / txAdmin"},
+        {L"ntdll.dll", L"Crash em biblioteca do Windows"},
+        {L"Five M has stopped", L"Falha do cliente FiveM"},
+        {L"Exception", L"Excecao nao tratada"},
+        {L"Unhandled", L"Excecao nao tratada"},
+        {L"Fatal error", L"Crash / erro fatal"},
+        {L"Crash", L"Crash / erro fatal"},
+        {L"Connection timed out", L"Conexao perdida"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyCrash(c.text), c.label) << ToUtf8(c.text);

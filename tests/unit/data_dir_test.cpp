@@ -17,11 +17,14 @@ TEST(DataDirPaths, ParentFolderAndJoinPathKeepOneSeparator) {
     EXPECT_EQ(ParentFolder(L"C:\\a\\\\vrq.exe"), L"C:\\a");
     EXPECT_EQ(ParentFolder(L"C:/a/b/vrq.exe"), L"C:/a/b");
     EXPECT_EQ(ParentFolder(L"vrq.exe"), L"");
+    EXPECT_EQ(ParentFolder(L"\\vrq.exe"), L"");
     EXPECT_EQ(FileNamePart(L"C:\\FiveM/FiveM.app\\FiveM.exe"), L"FiveM.exe");
     EXPECT_EQ(FileNamePart(L"FiveM.exe"), L"FiveM.exe");
     EXPECT_EQ(JoinPath(L"C:\\a\\", L"logo.png"), L"C:\\a\\logo.png");
     EXPECT_EQ(JoinPath(L"C:\\a/", L"\\VRQ"), L"C:\\a\\VRQ");
     EXPECT_EQ(JoinPath(L"C:\\a", L"VRQ"), L"C:\\a\\VRQ");
+    EXPECT_EQ(JoinPath(L"\\", L"VRQ"), L"\\VRQ");
+    EXPECT_EQ(JoinPath(L"", L"crashes.tsv"), L"\\crashes.tsv");
 }
 
 class InitialiseDataDirTest : public SimTest {};

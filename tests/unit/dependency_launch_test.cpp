@@ -57,6 +57,84 @@ TEST_F(DependencyLaunchTest, FindSteamExecutableSearchesRegistryValuesThenFolder
     }
 }
 
+// The folder search: its order, and what counts as a folder variable.
+TEST_F(DependencyLaunchTest, FindSteamExecutableTriesEachFolderVariableInTurn) {
+    const std::wstring x86 = MakeFile(L"X86\\Steam\\steam.exe");
+    const std::wstring local = MakeFile(L"Local\\Steam\\steam.exe");
+    sim::PutFile(L"\\Steam\\steam.exe", "exe");  // at the root of the drive
+    const std::wstring emptyFolder = sim::TempFolder() + L"\\Vazio";
+    const auto padded = [](std::wstring folder, std::size_t length) {  // trailing separators join away
+        folder.resize(length, L'\\');
+        return folder;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> x86;
+        std::optional<std::wstring> programFiles;
+        std::optional<std::wstring> local;
+        std::wstring found;
+    };
+    const Case cases[] = {
+        {"ProgramFiles(x86) first", sim::TempFolder() + L"\\X86", std::nullopt, sim::TempFolder() + L"\\Local", x86},
+        {"a folder without Steam is passed over", emptyFolder, emptyFolder, sim::TempFolder() + L"\\Local", local},
+        {"an empty variable is no folder", L"", L"", std::nullopt, L""},
+        {"32767 characters are a folder", std::nullopt, std::nullopt, padded(sim::TempFolder() + L"\\Local", 32767),
+         local},
+        {"32768 are not", std::nullopt, std::nullopt, padded(sim::TempFolder() + L"\\Local", 32768), L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SetEnvironmentVariable(L"ProgramFiles(x86)", c.x86);
+        sim::SetEnvironmentVariable(L"ProgramFiles", c.programFiles);
+        sim::SetEnvironmentVariable(L"LOCALAPPDATA", c.local);
+        EXPECT_EQ(FindSteamExecutable(), c.found);
+    }
+}
+
+TEST_F(DependencyLaunchTest, ASteamPathWithoutTheExecutableIsPassedOver) {
+    sim::SetUserRegistryString(SteamKey(), L"SteamPath", sim::TempFolder() + L"\\Vazio");
+    const std::wstring installed = MakeFile(L"PF\\Steam\\steam.exe");
+    sim::SetEnvironmentVariable(L"ProgramFiles", sim::TempFolder() + L"\\PF");
+    EXPECT_EQ(FindSteamExecutable(), installed);
+}
+
+// Results of 32 and below are the shell's error codes.
+TEST_F(DependencyLaunchTest, TheShellAcceptsWithResultsAbove32) {
+    for (const std::intptr_t result : {32, 33}) {
+        SCOPED_TRACE(result);
+        SetUp();
+        sim::SetShellOpenResult(L"discord://", result);
+        EXPECT_EQ(LaunchDependency(L"discord.exe", L"discord://", L"Discord\\Update.exe"), result == 33);
+        ASSERT_EQ(sim::ShellCalls().size(), 1u);
+        EXPECT_EQ(sim::ShellCalls()[0].parameters, L"");
+        EXPECT_EQ(Messages().back(), result == 33 ? L"discord.exe: protocolo aceito pelo Windows; aguardando processo."
+                                                  : L"discord.exe: protocolo recusado. Codigo ShellExecute: 32");
+    }
+}
+
+TEST_F(DependencyLaunchTest, WithoutAProtocolOnlyTheFoldersAreTried) {
+    const std::wstring updater = MakeFile(L"Local\\Discord\\Update.exe");
+    sim::SetEnvironmentVariable(L"LOCALAPPDATA", sim::TempFolder() + L"\\Local");
+    EXPECT_TRUE(LaunchDependency(L"discord.exe", L"", L"Discord\\Update.exe"));
+    ASSERT_EQ(sim::ShellCalls().size(), 1u);
+    EXPECT_EQ(sim::ShellCalls()[0].file, updater);
+}
+
+TEST_F(DependencyLaunchTest, TheFolderSearchTakesEachVariableInTurnAndSkipsWhatIsMissing) {
+    const wchar_t* variables[] = {L"LOCALAPPDATA", L"APPDATA", L"ProgramFiles(x86)", L"ProgramFiles"};
+    for (std::size_t installed = 0; installed < std::size(variables); ++installed) {
+        SCOPED_TRACE(ToUtf8(variables[installed]));
+        SetUp();
+        sim::SetShellOpenResult(L"discord://", 2);
+        for (std::size_t i = 0; i < std::size(variables); ++i)
+            sim::SetEnvironmentVariable(variables[i], sim::TempFolder() + L"\\V" + std::to_wstring(i));
+        const std::wstring updater = MakeFile(L"V" + std::to_wstring(installed) + L"\\Discord\\Update.exe");
+        EXPECT_TRUE(LaunchDependency(L"discord.exe", L"discord://", L"Discord\\Update.exe"));
+        ASSERT_EQ(sim::ShellCalls().size(), 2u);  // the protocol, then the only updater there is
+        EXPECT_EQ(sim::ShellCalls()[1].file, updater);
+    }
+}
+
 TEST_F(DependencyLaunchTest, SteamNowhereAndItsProtocolRefusedFailsAfterTwoLines) {
     sim::SetShellOpenResult(L"steam://open/main", 31);
     EXPECT_FALSE(LaunchDependency(L"steam.exe", L"steam://open/main", L"Steam\\steam.exe"));

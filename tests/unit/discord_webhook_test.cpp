@@ -27,6 +27,7 @@ TEST(ComposeWebhookPost, AcceptsOnlyCompleteDiscordWebhookAddresses) {
         {L"http://discord.com/api/webhooks/123456/abcdef", false},
         {kWebhook + L"?thread_id=9", false},
         {kWebhook + L"#x", false},
+        {kWebhook + L"~x", true},  // only a query or a fragment is refused
         {L"https://discord.com.evil.example/api/webhooks/123456/abcdef", false},
     };
     for (const Case& c : cases) {

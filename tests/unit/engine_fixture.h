@@ -11,9 +11,12 @@
 #include "sim_fixture.h"
 
 // A computer that has been on for a while, and one 1.6 s before the 32-bit
-// counter wraps, so that every scenario crosses it early on.
+// counter wraps, so that every scenario crosses it early on; and one on for
+// 25 days, where the counter's top bit is set and a tick field still 0 lies
+// in the future by the sign of the difference.
 constexpr std::uint64_t kPlainStart = 5'000'000;
 constexpr std::uint64_t kNearWrapStart = 0x1'0000'0000ull - 1600;
+constexpr std::uint64_t kTopBitStart = 0x8000'0000ull + 5'000'000;
 
 class EngineTest : public SimTest {
 protected:
@@ -67,6 +70,17 @@ protected:
         return n;
     }
 
+    // Discord notices go out only with a webhook in its box.
+    static void UseWebhook() { sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef"; }
+
+    // Notices already sent that hold the text; the workers post in any order.
+    static std::size_t NoticesContaining(const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& post : sim::HttpsPosts())
+            n += post.body.find(text) != std::string::npos;
+        return n;
+    }
+
     static std::uint32_t Launcher() { return sim::AddProcess(L"FiveM.exe"); }
     static std::uint32_t Game() { return sim::AddProcess(L"FiveM_b2699_GTAProcess.exe"); }
 
@@ -90,5 +104,6 @@ protected:
 };
 
 inline std::string TickName(const ::testing::TestParamInfo<std::uint64_t>& info) {
-    return info.param > 0xFFFF0000u ? "NearWrap" : "Plain";
+    if (info.param > 0xFFFF0000u) return "NearWrap";
+    return info.param >= 0x8000'0000u ? "TopBit" : "Plain";
 }

@@ -31,7 +31,9 @@ protected:
 
 TEST_F(HangWatchTest, ASilentWindowIsReportedOncePerUnresponsiveStretch) {
     Tick(200);
-    EXPECT_EQ(sim::WindowQuestions(), 10);  // every 5 s, not on every tick
+    EXPECT_EQ(sim::WindowQuestions(), 10);              // every 5 s, not on every tick
+    EXPECT_EQ(sim::LastWindowQuestionTimeout(), 150u);  // the tick waits no longer for an answer
+    EXPECT_EQ(monitorSession.watch.unresponsiveChecks, 0);
     sim::SetWindowAnswers(window_, false);
     EXPECT_EQ(TicksUntil(kHangWarning, 200), 6 * 20 - 19);  // the sixth failed check
     Tick(400);
@@ -44,6 +46,17 @@ TEST_F(HangWatchTest, ASilentWindowIsReportedOncePerUnresponsiveStretch) {
     EXPECT_EQ(Count(kHangWarning), 2u);
 }
 
+TEST_F(HangWatchTest, ACheckComesFiveSecondsAfterTheLastToTheMillisecond) {
+    CheckFiveMResponsive();
+    ASSERT_EQ(sim::WindowQuestions(), 1);
+    sim::AdvanceTick(4999);
+    CheckFiveMResponsive();
+    EXPECT_EQ(sim::WindowQuestions(), 1);
+    sim::AdvanceTick(1);
+    CheckFiveMResponsive();
+    EXPECT_EQ(sim::WindowQuestions(), 2);
+}
+
 TEST_F(HangWatchTest, NoWindowMeansNoCheckAndACountBackToZero) {
     sim::SetWindowAnswers(window_, false);
     Tick(60);
@@ -54,8 +67,7 @@ TEST_F(HangWatchTest, NoWindowMeansNoCheckAndACountBackToZero) {
 }
 
 TEST(IsWithinLoadWindowTest, HoldsFromTheRequestUntilOneMillisecondBeforeSixMinutes) {
-    sim::Reset();
-    monitorSession = MonitorSession{};
+    ResetProgram();
     sim::SetTick(0x1'0000'0000ull - 1000);  // across the wrap-around
     EXPECT_FALSE(IsWithinLoadWindow());
     monitorSession.connectRequestTick = os::TickCount32();
@@ -71,11 +83,12 @@ protected:
     // Monitoring with automatic reconnection; the attempt's request opens a
     // FiveM whose game window answers or not.
     void OpenThroughARequest(bool answers) {
-        sim::SetShellHandler([answers](const sim::ShellCall& call) {
+        sim::SetShellHandler([this, answers](const sim::ShellCall& call) {
             if (!call.viaExplorer) return;
             const std::uint32_t game = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
             sim::AddProcess(L"FiveM.exe");
-            sim::SetWindowAnswers(sim::AddWindow(game, 1920, 1080), answers);
+            window_ = sim::AddWindow(game, 1920, 1080);
+            sim::SetWindowAnswers(window_, answers);
         });
         StartMonitoring(true);
         Tick(3);
@@ -94,9 +107,11 @@ protected:
         Tick();
         EXPECT_TRUE(monitorSession.loadWatchDone);
     }
+
+    os::WindowHandle window_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Ticks, LoadWatchTest, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+INSTANTIATE_TEST_SUITE_P(Ticks, LoadWatchTest, ::testing::Values(kPlainStart, kNearWrapStart, kTopBitStart), TickName);
 
 TEST_P(LoadWatchTest, AHungGameAfterSixMinutesIsRestartedOnTheNextTick) {
     sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
@@ -116,6 +131,50 @@ TEST_P(LoadWatchTest, AHungGameAfterSixMinutesIsRestartedOnTheNextTick) {
                        "VRQ: possivel travamento no carregamento apos 6 minutos; solicitando fechamento "
                        "do FiveM.") != std::string::npos;
     EXPECT_TRUE(noticed);
+}
+
+// The window falls silent so that exactly the last six checks before the six minutes fail.
+TEST_P(LoadWatchTest, SixFailedChecksAreEnoughForTheAlert) {
+    OpenThroughARequest(true);
+    const std::uint32_t sixMinutes = monitorSession.connectRequestTick + 360000;
+    while (sixMinutes - os::TickCount32() > 250) {
+        Tick();
+        const std::uint32_t last = monitorSession.watch.lastHangCheckTick;
+        if (last == os::TickCount32() && (sixMinutes - 1 - last) / 5000 == 6) sim::SetWindowAnswers(window_, false);
+    }
+    Tick();
+    EXPECT_EQ(Count(kHangWarning), 1u);
+    EXPECT_EQ(Count(kLoadAlert), 1u);
+    EXPECT_TRUE(monitorSession.recoveryPending);
+}
+
+TEST_P(LoadWatchTest, AWindowGoneAtSixMinutesLeavesOnlyTheAlert) {
+    OpenThroughARequest(false);
+    while (os::TickCount32() - monitorSession.connectRequestTick < 360000 - 250)
+        Tick();
+    sim::RemoveWindow(window_);
+    Tick();
+    EXPECT_EQ(Count(kLoadAlert), 1u);
+    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_TRUE(sim::Terminations().empty());
+}
+
+// The game has gone and only its launcher's window stays, silent: FiveM counts as closed.
+TEST_P(LoadWatchTest, ASilentLauncherWithoutItsGameOnlyEndsTheObservation) {
+    StartMonitoring(true);
+    Tick(2);
+    ASSERT_NE(monitorSession.connectRequestTick, 0u);
+    const std::uint32_t launcher = Launcher();
+    const std::uint32_t game = Game();
+    Tick(2);
+    ASSERT_TRUE(monitorSession.gtaSeen);
+    sim::RemoveProcess(game);
+    sim::SetWindowAnswers(sim::AddWindow(launcher, 800, 600), false);
+    TickToSixMinutes();
+    EXPECT_GE(monitorSession.watch.unresponsiveChecks, 6);
+    EXPECT_EQ(Count(kObservationEnded), 1u);
+    EXPECT_EQ(Count(kLoadAlert), 0u);
+    EXPECT_FALSE(monitorSession.recoveryPending);
 }
 
 TEST_P(LoadWatchTest, AResponsiveGameAfterSixMinutesIsLeftAlone) {

@@ -97,6 +97,14 @@ TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
         {"or the earlier one when it is newer",
          {{false, L"CitizenFX.log", -5}, {true, L"CitizenFX_2.log", -20}},
          L"CitizenFX.log"},
+        {"of one time, the first folder's stays",
+         {{false, L"CitizenFX.log", -5}, {true, L"CitizenFX_2.log", -5}},
+         L"CitizenFX.log"},
+        {"fivem alone names a log", {{false, L"CitizenFX.log", -20}, {false, L"FiveM.log", -5}}, L"FiveM.log"},
+        {"client alone names a log", {{false, L"CitizenFX.log", -20}, {false, L"Client.txt", -5}}, L"Client.txt"},
+        {"a name without extension is no log",
+         {{false, L"CitizenFX.log", -20}, {false, L"CitizenFX", -5}},
+         L"CitizenFX.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +121,18 @@ TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
     }
     sim::SetEnvironmentVariable(L"LOCALAPPDATA", std::nullopt);
     EXPECT_EQ(FindNewestFiveMLog(), L"");
+}
+
+TEST_F(LogWatcherTest, ALogWhoseTimeCannotBeReadIsPassedOver) {
+    const std::wstring newer = LogsFolder() + L"\CitizenFX_novo.log";
+    for (const std::wstring& path : {newer, CitizenLog()}) {
+        sim::PutFile(path, "x");
+        sim::SetFileAge(path, path == newer ? -5 : -20);
+    }
+    sim::HideFileTime(newer);
+    EXPECT_EQ(FindNewestFiveMLog(), CitizenLog());
+    sim::HideFileTime(CitizenLog());
+    EXPECT_EQ(FindNewestFiveMLog(), L"");  // nothing left to compare
 }
 
 TEST_F(LogWatcherTest, ANewerLogIsFollowedFromItsEnd) {
@@ -150,6 +170,30 @@ TEST_F(LogWatcherTest, ATruncatedLogIsReadAgainFromItsStart) {
     Append("disconnected:\n");
     Scan();
     EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+TEST_F(LogWatcherTest, ALogRewrittenShorterIsReadFromItsFirstByteAndMayGiveTheNoticeAgain) {
+    Follow("muitas linhas antigas\r\n");
+    Append("connection lost\n");
+    Scan();
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    monitorSession.recoveryRequested = false;                         // taken by the recovery
+    sim::PutFile(CitizenLog(), "disconnected: server restarting\n");  // shorter than before
+    Scan();
+    EXPECT_EQ(Count(kRestartConfirmed), 1u);
+    EXPECT_EQ(Count(kPossibleDisconnect), 2u);
+}
+
+TEST_F(LogWatcherTest, ABlockIsAtMost32768BytesToTheByte) {
+    for (const std::size_t appended : {std::size_t{32768}, std::size_t{32769}}) {
+        SCOPED_TRACE(appended);
+        SetUp();
+        Follow();
+        const std::string line = "disconnected:\n";
+        Append(line + std::string(appended - line.size() - 1, 'a') + "\n");
+        Scan();
+        EXPECT_EQ(monitorSession.reconnectSuspended, appended == 32768);  // one more byte cuts the phrase
+    }
 }
 
 TEST_F(LogWatcherTest, AnUnexplainedDisconnectIsIgnoredWhileTheGameLoads) {
@@ -204,6 +248,19 @@ TEST_F(LogWatcherTest, NoRequestWithin120SecondsOfTheLastRecoveryOrDuringTheLoad
     EXPECT_TRUE(monitorSession.recoveryRequested);
 }
 
+TEST_F(LogWatcherTest, DuringTheLoadWindowARestartIsNoticedButRequestsNothing) {
+    Follow();
+    monitorSession.connectRequestTick = os::TickCount32();
+    sim::AdvanceTick(6 * 60000 - 2501);
+    Append("server restarting - disconnected by server\n");
+    Scan();  // one millisecond before the window closes
+    EXPECT_EQ(Count(kPossibleDisconnect), 1u);
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    Append("server restarting - disconnected by server\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+}
+
 TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
     Follow();
     monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
@@ -211,6 +268,26 @@ TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
     Scan();
     EXPECT_FALSE(monitorSession.recoveryRequested || monitorSession.recoveryPending);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+}
+
+// Already suspended, the block still takes back what was asked for; a punishment also a pending recovery.
+TEST_F(LogWatcherTest, APunishmentWhileSuspendedStillClearsTheRecovery) {
+    struct Case {
+        const char* line;
+        bool clearsPending;
+    };
+    for (const Case& c :
+         {Case{"Disconnected: You have been banned\n", true}, Case{"platform license agreement\n", false}}) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        Follow();
+        monitorSession.reconnectSuspended = true;
+        monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
+        Append(c.line);
+        Scan();
+        EXPECT_FALSE(monitorSession.recoveryRequested);
+        if (c.clearsPending) EXPECT_FALSE(monitorSession.recoveryPending);
+    }
 }
 
 TEST_F(LogWatcherTest, ThePlatformRestrictionIsHandledAloneWithoutRuleReports) {
@@ -262,10 +339,30 @@ TEST_F(LogWatcherTest, ARuleIsSilentFor120SecondsAfterItsReport) {
     EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 2u);
 }
 
+// Each report starts a new silence, to the millisecond.
+TEST_F(LogWatcherTest, TheSilenceEndsExactly120SecondsAfterTheLastReport) {
+    for (const std::uint32_t after : {119999u, 120000u}) {
+        SCOPED_TRACE(after);
+        SetUp();
+        Rules("silencio\tRotulo\tdica\n");
+        Follow();
+        Append("silencio\n");
+        Scan();
+        sim::AdvanceTick(120000 - 2500);
+        Append("silencio\n");
+        Scan();
+        ASSERT_EQ(Starting(L"Catalogo (indicio no log): "), 2u);
+        sim::AdvanceTick(after - 2500);
+        Append("silencio\n");
+        Scan();
+        EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), after == 120000 ? 3u : 2u);
+    }
+}
+
 TEST_F(LogWatcherTest, ALogThatCannotBeOpenedIsTriedAgainWithTheSameBytes) {
     Follow();
     Append("disconnected:\n");
-    sim::FailCall("OpenForSharedReading", 1);
+    sim::FailCall(sim::Fault::OpenForSharedReading, 1);
     Scan();
     EXPECT_FALSE(monitorSession.reconnectSuspended);
     Scan();
@@ -286,11 +383,9 @@ TEST_F(LogWatcherTest, RandomFollowingSeesExactlyWhatTheModelSays) {
     std::mt19937 random(20261220);
     for (int sequence = 0; sequence < 1000; ++sequence) {
         SCOPED_TRACE(sequence);
-        sim::Reset();
-        DataDir = sim::TempFolder();
-        monitorSession = MonitorSession{};
+        ResetProgram();
         monitorSession.monitoringActive = true;
-        sim::SetTick(kPlainStart + 200'000ull * static_cast<std::uint64_t>(sequence));  // past every silence
+        sim::SetTick(kPlainStart + 200'000ull * static_cast<std::uint64_t>(sequence));
         sim::SetEnvironmentVariable(L"LOCALAPPDATA", LocalAppData());
         std::string tsv;
         for (int t = 0; t < 25; ++t)

@@ -1,5 +1,8 @@
 #include "detect/ocr_reader.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine_fixture.h"
 #include "os/clock.h"
 
@@ -56,6 +59,7 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
          true},
         {"a ban without a disconnect screen", L"You have been banned", true, L"", false},
         {"a ban on a disconnect screen", L"Connection lost. You have been banned", true, banned, false},
+        {"a kick on a timed-out screen", L"Connection timed out. You have been kicked", true, banned, false},
         {"a restart with the log's wording only", L"Disconnected: server restarting", true, L"", false},
         {"the licence restriction, whatever else", L"Connection lost: server restarting. Platform License Agreement",
          true, licence, false},
@@ -180,7 +184,7 @@ TEST_F(OcrReaderTest, AtExitAHungReadingIsAskedToStopAndWaitedForOnlySoLong) {
 }
 
 TEST_F(OcrReaderTest, AWorkerThatCannotStartIsReportedOnce) {
-    sim::FailCall("StartWindowTextReading", 1, true);
+    sim::FailCall(sim::Fault::StartWindowTextReading, 1, true);
     Tick(60);
     EXPECT_EQ(Count(L"OCR: falha ao iniciar tarefa."), 1u);
     EXPECT_TRUE(sim::OcrReadingsStarted().empty());
@@ -213,6 +217,19 @@ TEST_F(OcrReaderTest, AReadingStartedInOneRunIsCollectedInTheNext) {
     EXPECT_TRUE(monitorSession.reconnectSuspended);
 }
 
+TEST_F(OcrReaderTest, AtTheEndAReadingStillRunningIsWaitedFor) {
+    FinishOcrReading();  // nothing running: nothing to wait for
+    ASSERT_TRUE(TickUntilReadingStarts());
+    std::thread worker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sim::CompleteOcrReading({L"", L"", window_});
+    });
+    FinishOcrReading();
+    const bool done = monitorSession.ocrTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    worker.join();
+    EXPECT_TRUE(done);
+}
+
 class OcrReaderSpacing : public EngineScenario {};
 
 TEST_P(OcrReaderSpacing, OneReadingAtATimeAndOneStartEvery5Seconds) {
@@ -243,6 +260,22 @@ TEST_P(OcrReaderSpacing, OneReadingAtATimeAndOneStartEvery5Seconds) {
     EXPECT_EQ(sim::OcrReadingsStarted().size(), 2u);
     Tick();
     EXPECT_EQ(sim::OcrReadingsStarted().size(), 3u);
+}
+
+// A late timer tick is no reason to start sooner: the spacing is kept to the millisecond.
+TEST_P(OcrReaderSpacing, TheNextStartIsDueFiveSecondsAfterTheLastToTheMillisecond) {
+    Launcher();
+    const os::WindowHandle window = sim::AddWindow(Game(), 1280, 720);
+    StartMonitoring(false);
+    OcrReaderTick();
+    ASSERT_EQ(sim::OcrReadingsStarted().size(), 1u);
+    sim::CompleteOcrReading({L"", L"", window});
+    sim::AdvanceTick(4999);
+    OcrReaderTick();
+    EXPECT_EQ(sim::OcrReadingsStarted().size(), 1u);
+    sim::AdvanceTick(1);
+    OcrReaderTick();
+    EXPECT_EQ(sim::OcrReadingsStarted().size(), 2u);
 }
 
 TEST_P(OcrReaderSpacing, NoReadingOfAMinimisedOrTooSmallWindow) {

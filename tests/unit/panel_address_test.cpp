@@ -12,7 +12,7 @@ TEST(ApiPortFromVariable, AcceptsOnlyOneToFiveDigitsWithinThePortRange) {
         {std::nullopt, 8000}, {L"", 8000},       {L"0", 8000},     {L"65536", 8000},  {L"8a00", 8000},
         {L"123456", 8000},    {L"5173", 5173},   {L"00080", 80},   {L"65535", 65535}, {L"1", 1},
         {L" 80", 8000},       {L"+80", 8000},    {L"99999", 8000}, {L"00000", 8000},  {L"5173 ", 8000},
-        {L"-1", 8000},        {L"000080", 8000}, {L"08000", 8000}, {L"00001", 1},
+        {L"-1", 8000},        {L"000080", 8000}, {L"08000", 8000}, {L"00001", 1},     {L"9", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? testing::PrintToString(*c.value) : "unset");

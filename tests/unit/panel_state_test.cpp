@@ -77,19 +77,26 @@ TEST_F(PanelStateTest, TheFullStateIsTheFixedFragmentsWithTheFormAsTypedAndNoWeb
         EXPECT_EQ(message.find(L"segredo"), std::wstring::npos);
 }
 
+// Unlike the monitor's presence rule, the launcher still counts once the game was seen.
 TEST_F(PanelStateTest, FiveMCountsTheLauncherAndTheGameButNothingElse) {
     struct Case {
         const wchar_t* process;
+        bool gtaSeen;
         const wchar_t* fivem;
     };
     const Case cases[] = {
-        {nullptr, L"false"},
-        {L"FiveM.exe", L"true"},
-        {L"FiveM_b2699_GTAProcess.exe", L"true"},
-        {L"GTA5.exe", L"false"},
+        {nullptr, false, L"false"},
+        {L"FiveM.exe", false, L"true"},
+        {L"FiveM.exe", true, L"true"},
+        {L"FiveM_b2699_GTAProcess.exe", false, L"true"},
+        {L"FiveM_b2699_GTAProcess.exe", true, L"true"},
+        {L"GTA5.exe", false, L"false"},
     };
     ShowPanel();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.gtaSeen ? "after the game was seen" : "before the game was seen");
+        monitorSession.monitoringActive = true;
+        monitorSession.gtaSeen = c.gtaSeen;
         const std::uint32_t id = c.process ? sim::AddProcess(c.process) : 0;
         PanelTick();
         EXPECT_EQ(Field(LastMessage(), L"fivem"), c.fivem) << (c.process ? ToUtf8(c.process) : "none");

@@ -52,9 +52,13 @@ TEST_F(ProcessInspectionTest, OwnProcessAndAFailedSnapshotCountForNothing) {
     sim::SetOwnProcessId(sim::AddProcess(L"fivem.exe"));
     EXPECT_FALSE(IsFiveMRunning());
     sim::AddProcess(L"FiveM.exe");
-    sim::FailCall("SnapshotProcesses", 1);
+    sim::FailCall(sim::Fault::SnapshotProcesses, 1);
     EXPECT_FALSE(IsFiveMRunning());
     EXPECT_TRUE(IsFiveMRunning());
+    sim::AddProcess(L"steam.exe");
+    sim::FailCall(sim::Fault::SnapshotProcesses, 1);
+    EXPECT_FALSE(IsProcessRunning(L"steam.exe"));
+    EXPECT_TRUE(IsProcessRunning(L"steam.exe"));
 }
 
 TEST_F(ProcessInspectionTest, IsProcessRunningMatchesTheWholeNameInAnyCase) {
@@ -88,7 +92,7 @@ TEST_F(ProcessInspectionTest, FindFiveMWindowSkipsSmallHiddenMinimisedAndForeign
 TEST_F(ProcessInspectionTest, AWindowWhoseOwnerCannotBeAskedIsNotFiveMs) {
     const std::uint32_t fivem = sim::AddProcess(L"FiveM.exe");
     sim::AddWindow(fivem, 1280, 720);
-    sim::FailCall("ProcessImagePath", 1);
+    sim::FailCall(sim::Fault::ProcessImagePath, 1);
     EXPECT_EQ(FindFiveMWindow(), 0u);
     EXPECT_NE(FindFiveMWindow(), 0u);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/text.h"
 
 namespace {
@@ -40,6 +43,44 @@ TEST(ClassifyReason, BothFormsFollowThePrecedenceOfTheCatalogue) {
     }
 }
 
+// Each phrase of the catalogue on its own, in both forms: no phrase hides behind another.
+TEST(ClassifyReason, EveryPhraseOfTheCatalogueCounts) {
+    const std::string disconnect[] = {"disconnected by server", "connection rejected", "disconnected:"};
+    const std::string explicitPunishment[] = {
+        "you are banned",       "you have been banned", "you were banned",      "you are permanently banned",
+        "you have been kicked", "you were kicked",      "you are kicked",       "voce foi banido",
+        "voce foi expulso",     "not whitelisted",      "not on the whitelist", "afk kick",
+    };
+    const std::string punishmentWords[] = {"banned", "banido", "kicked", "expulso", "whitelist"};
+    const std::string restart[] = {
+        "servidor reiniciando",   "server restarting",      "server is restarting", "scheduled restart",
+        "servidor reiniciar",     "servidor vai reiniciar", "server will restart",  "restart scheduled",
+        "servidor esta agendado", "reinicio do servidor",
+    };
+    const std::string connectionError[] = {"connection timed out", "connection lost", "ocorreu um erro inesperado"};
+    std::vector<std::pair<std::string, ReasonClass>> cases;
+    for (const std::string& d : disconnect) {
+        cases.emplace_back(d, ReasonClass::UnexplainedDisconnect);
+        cases.emplace_back(d + " banned", ReasonClass::Punishment);
+    }
+    for (const std::string& p : explicitPunishment)
+        cases.emplace_back(p, ReasonClass::Punishment);
+    for (const std::string& w : punishmentWords) {
+        cases.emplace_back(w, ReasonClass::None);
+        cases.emplace_back("disconnected: " + w, ReasonClass::Punishment);
+    }
+    for (const std::string& r : restart) {
+        cases.emplace_back(r, ReasonClass::RestartNotice);
+        cases.emplace_back("disconnected by server: " + r, ReasonClass::RestartConfirmed);
+    }
+    for (const std::string& e : connectionError)
+        cases.emplace_back(e, ReasonClass::ConnectionError);
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ClassifyReason(std::string_view(text)), expected) << text;
+        EXPECT_EQ(ClassifyReason(std::wstring_view(FromLatin1(text))), expected) << text;
+    }
+}
+
 TEST(ClassifyReason, TheWideFormDoesNotMistakeOtherUnitsForPhraseBytes) {
     // U+0164 and U+0173 share their low byte with "d" and "s"; only exact units match.
     EXPECT_EQ(ClassifyReason(std::wstring_view(L"\u0164isconnected by server")), ReasonClass::None);
@@ -58,6 +99,8 @@ TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
         {"server restarting\nconnection lost", ReasonClass::ConnectionError},
         {"connection lost\r\ndisconnected:\r\n", ReasonClass::UnexplainedDisconnect},
         {"disconnected: you were kicked\ndisconnected: server restarting", ReasonClass::Punishment},
+        // A later disconnect line has the larger value; the punishment still ends the walk.
+        {"disconnected: you were kicked\ndisconnected by server", ReasonClass::Punishment},
         {"kicked\ndisconnected:", ReasonClass::UnexplainedDisconnect},  // words combine within one line only
         {"server restarting disconnected by server", ReasonClass::RestartConfirmed},
         {"no line feed at all: connection lost", ReasonClass::ConnectionError},

@@ -23,7 +23,7 @@ class RecoveryTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
+        UseWebhook();
         OpenFiveM();
         StartMonitoring(true);
         Tick();  // the game is identified
@@ -41,13 +41,6 @@ protected:
         monitorSession.recoveryRequestTick = os::TickCount32();
         sim::AdvanceTick(5000);
         ProcessRecoveryRequest();
-    }
-
-    static std::size_t NoticesContaining(const std::string& text) {
-        std::size_t n = 0;
-        for (const auto& post : sim::HttpsPosts())
-            n += post.body.find(text) != std::string::npos;
-        return n;
     }
 };
 
@@ -94,6 +87,48 @@ TEST_F(RecoveryTest, TheWindowIsFixedFromItsFirstRecoveryAndOutlivesMonitoringRu
     sim::AdvanceTick(1);
     ProcessRecoveryRequest();
     EXPECT_EQ(Messages().back(), Scheduled(1));  // 30 minutes and 1 ms: a new window
+}
+
+TEST_F(RecoveryTest, AScheduledRecoveryHoldsOffTheDetectorsFor120Seconds) {
+    EXPECT_FALSE(RecoveryRecentlyScheduled(50000));  // none yet, even soon after the counter began
+    RequestAndSettle();
+    const std::uint32_t scheduled = os::TickCount32();
+    EXPECT_TRUE(RecoveryRecentlyScheduled(scheduled + 120000));
+    EXPECT_FALSE(RecoveryRecentlyScheduled(scheduled + 120001));
+}
+
+TEST_F(RecoveryTest, ARequestWhileARecoveryIsPendingIsDropped) {
+    monitorSession.recoveryPending = true;
+    monitorSession.recoveryDueTick = os::TickCount32() + 60000;
+    RequestAndSettle();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_EQ(monitorSession.recoveriesInWindow, 0);
+    EXPECT_EQ(Count(Scheduled(1)), 0u);
+}
+
+// With the counter's top bit set, a due tick never written would lie in the future.
+TEST_F(RecoveryTest, AScheduledRecoveryIsDueAtOnceWhateverTheTickCount) {
+    sim::SetTick(kTopBitStart);
+    RequestAndSettle();
+    RunPendingRecovery();
+    EXPECT_EQ(sim::Terminations().size(), 2u);
+}
+
+// Just after the counter wrapped, a window start of 0 must not pass for a window.
+TEST_F(RecoveryTest, TheWindowStartsAtTheFirstRecoveryEvenRightAfterTheCounterWrapped) {
+    sim::SetTick(0x1'0000'0000ull + 1000);
+    const std::uint32_t first = os::TickCount32() + 5000;
+    for (int n = 1; n <= 3; ++n) {
+        RequestAndSettle();
+        EXPECT_EQ(Messages().back(), Scheduled(n));
+        monitorSession.recoveryPending = false;
+        sim::AdvanceTick(60000);
+    }
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = first + 1800000 - 5000;
+    sim::AdvanceTick(first + 1800000 - os::TickCount32());
+    ProcessRecoveryRequest();
+    EXPECT_EQ(Messages().back(), kLimitLine);
 }
 
 TEST_F(RecoveryTest, ARequestSettlesForFiveSecondsFirst) {
@@ -200,6 +235,8 @@ TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {
 TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt) {
     monitorSession.recoveryRequested = true;
     monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.requestGuardActive = true;  // a request went out just now: the recovery lifts its guard
+    monitorSession.lastRequestTick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 20);
     ASSERT_EQ(sim::Terminations().size(), 2u);
     for (const auto& t : sim::Terminations())
@@ -208,6 +245,21 @@ TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt
     EXPECT_FALSE(monitorSession.gtaSeen || monitorSession.fivemSeen || monitorSession.requestGuardActive);
     EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
     EXPECT_EQ(Count(kClosedWithReconnect), 0u);  // no closure line: fivemSeen was cleared
+}
+
+// A recovery ends the wait an attempt or a request was in: the next attempt comes 5 s later.
+TEST_F(RecoveryTest, ARecoveryEndsAnyWait) {
+    for (const bool preparing : {false, true}) {
+        SCOPED_TRACE(preparing ? "dependency wait" : "launch wait");
+        SetUp();
+        sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
+        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
+        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
+        monitorSession.recoveryRequested = true;
+        monitorSession.recoveryRequestTick = os::TickCount32() - 5000;
+        EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
+        EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
+    }
 }
 
 TEST_F(RecoveryTest, SuspensionStopsEveryAutomaticStepButNotWatching) {
@@ -242,6 +294,7 @@ TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
     ToggleMonitoring();
     StartMonitoring(true);
     monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    monitorSession.recoveryRequested = true;
     SuspendForPunishment(false);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
     EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
@@ -285,11 +338,33 @@ TEST_F(TerminationTest, OnlyFiveMsOwnProcessesAreEnded) {
     EXPECT_EQ(FileLines(L"vrq.log")[1].substr(22), "Recuperacao: encerrado somente processo FiveM: fivem.exe");
 }
 
+// Its handle still names the FiveM image, but there is nothing left to end.
+TEST_F(TerminationTest, AProcessThatExitsOnceOpenedIsNotAskedToEnd) {
+    const std::uint32_t launcher = sim::AddProcess(L"FiveM.exe");
+    sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
+    sim::FailCall(sim::Fault::ProcessEndsOnceOpened, 1);
+    TerminateFiveMProcesses();
+    ASSERT_EQ(sim::Terminations().size(), 1u);
+    EXPECT_EQ(sim::Terminations()[0].imageName, L"FiveM_b2699_GTAProcess.exe");
+    const auto lines = FileLines(L"vrq.log");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(22).find("PID " + std::to_string(launcher) + " "), std::string::npos);
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+}
+
+TEST_F(TerminationTest, WithoutAProcessListNothingIsEnded) {
+    sim::AddProcess(L"FiveM.exe");
+    sim::FailCall(sim::Fault::SnapshotProcesses, 1);
+    TerminateFiveMProcesses();
+    EXPECT_TRUE(sim::Terminations().empty());
+    EXPECT_TRUE(FileLines(L"vrq.log").empty());
+}
+
 TEST_F(TerminationTest, AProcessThatCannotBeOpenedOrEndedIsLeftWithoutASuccessLine) {
     sim::AddProcess(L"FiveM.exe");
     const std::uint32_t stubborn = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
-    sim::FailCall("OpenProcessForTermination", 1);  // exited between the snapshot and the open
-    sim::FailCall("TerminateWithExitCode", 1);
+    sim::FailCall(sim::Fault::OpenProcessForTermination, 1);  // exited between the snapshot and the open
+    sim::FailCall(sim::Fault::TerminateWithExitCode, 1);
     TerminateFiveMProcesses();
     EXPECT_TRUE(sim::Terminations().empty());
     const auto lines = FileLines(L"vrq.log");

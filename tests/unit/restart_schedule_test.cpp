@@ -47,6 +47,29 @@ TEST_F(RestartScheduleTest, ARestartMinuteIsLoggedOnceAndItsNeighboursNever) {
     EXPECT_EQ(Count(kRestartLine), 2u);
 }
 
+// Two restart times next to each other, in one hour or across midnight, are two restarts.
+TEST_F(RestartScheduleTest, NeighbouringRestartTimesAreEachLogged) {
+    struct Case {
+        const wchar_t* first;
+        const wchar_t* second;
+        os::CivilTime firstAt;
+        os::CivilTime secondAt;
+    };
+    const Case cases[] = {
+        {L"10:59", L"11:00", At(10, 59, 0), At(11, 0, 0)},
+        {L"23:30", L"00:30", At(23, 30, 0), At(0, 30, 0, 11)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.first));
+        SetUp();
+        sim::ControlState(Restart1Edit).text = c.first;
+        sim::ControlState(Restart2Edit).text = c.second;
+        RunLocalSeconds(c.firstAt, 5);
+        RunLocalSeconds(c.secondAt, 5);
+        EXPECT_EQ(Count(kRestartLine), 2u);
+    }
+}
+
 TEST_F(RestartScheduleTest, TheBoxesAreTrimmedMatchedAsTextAndOneMatchIsEnough) {
     struct Case {
         const wchar_t* first;

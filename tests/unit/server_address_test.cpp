@@ -16,6 +16,9 @@ TEST(NormaliseServerAddress, RemovesOneLinkOrConsolePrefix) {
         {L"connect\u3000cidade:30120", L"\u3000cidade:30120"},  // any wide space ends the word; only ASCII is trimmed
         {L"connectcidade:30120", L"connectcidade:30120"},
         {L"connect", L"connect"},
+        {L"connect\u3000", L"\u3000"},  // eight characters are enough
+        {L"Xivem://connect/cidade:1", L"Xivem://connect/cidade:1"},
+        {L"xonnect cidade:1", L"xonnect cidade:1"},
         {L"fivem://connect/connect cidade:1", L"connect cidade:1"},  // only one prefix
         {L"fivem://connect/", L""},
         {L"fivem://connect", L"fivem://connect"},

@@ -8,16 +8,25 @@
 
 #include "app/data_dir.h"
 #include "app/text.h"
+#include "detect/crash_rules.h"
+#include "detect/log_watcher.h"
 #include "monitor/monitor_session.h"
 #include "sim.h"
 
+// The program as it starts, on a fresh simulated machine: every piece of its
+// process-wide state back to its beginning, so that a case holds whatever ran
+// before it in the same process.
+inline void ResetProgram() {
+    sim::Reset();
+    DataDir = sim::TempFolder();
+    monitorSession = MonitorSession{};
+    crashRules.clear();
+    ForgetReportedRulePatterns();
+}
+
 class SimTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sim::Reset();
-        DataDir = sim::TempFolder();
-        monitorSession = MonitorSession{};
-    }
+    void SetUp() override { ResetProgram(); }
 
     static std::wstring DataFile(const std::wstring& name) { return DataDir + L"\\" + name; }
 

@@ -9,11 +9,26 @@ TEST(TrimText, RemovesOnlySpacesTabsAndLineEndsAtBothEnds) {
     EXPECT_EQ(TrimText(L"\x00A0x\v"), L"\x00A0x\v");  // other white space stays
 }
 
+TEST(FoldAsciiLower, LowersExactlyTheLettersAToZ) {
+    EXPECT_EQ(FoldAsciiLower(std::string_view("@AZ[`az{\xC1")), "@az[`az{\xC1");
+    EXPECT_EQ(FoldAsciiLower(std::wstring_view(L"@AZ[`az{\u00C1")), L"@az[`az{\u00C1");
+}
+
 TEST(Latin1, KeepsTheFirst256CharactersAndMarksTheRest) {
+    EXPECT_EQ(ToLatin1(L"\u00FF\u0100"), "\xFF?");
     EXPECT_EQ(ToLatin1(L"S\u00E3o Paulo \u00C1rea"), "S\xE3o Paulo \xC1rea");
     EXPECT_EQ(ToLatin1(L"a\u20ACb"), "a?b");
     EXPECT_EQ(ToLatin1(L"x\U0001F600y"), "x?y");  // a surrogate pair is one character
     EXPECT_EQ(FromLatin1("\xE3\xFF\x01"), L"\u00E3\u00FF\u0001");
+}
+
+// Two 16-bit units make one character only where wide characters have 16 bits.
+TEST(Utf8, ASurrogatePairIsOneCharacterOnlyInUtf16) {
+    const std::wstring pair{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    const bool utf16 = sizeof(wchar_t) == 2;
+    EXPECT_EQ(ToUtf8(pair), utf16 ? "\xF0\x9F\x98\x80" : "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ToLatin1(pair), utf16 ? "?" : "??");
+    EXPECT_EQ(ToUtf8(pair.substr(1) + pair.substr(0, 1)), "\xEF\xBF\xBD\xEF\xBF\xBD");  // the wrong order
 }
 
 TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
@@ -23,6 +38,37 @@ TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     EXPECT_EQ(FromUtf8("a\xC3"), L"a\xFFFD");    // cut short
     EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\xFFFD");  // over-long form
     EXPECT_EQ(FromUtf8("\xFFz"), L"\xFFFDz");
+}
+
+// Each encoded length on both sides of its limit, and what is no character.
+TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
+    struct Case {
+        std::wstring text;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {L"\u007F", "\x7F"},
+        {L"\u0080", "\xC2\x80"},
+        {L"\u07FF", "\xDF\xBF"},
+        {L"\u0800", "\xE0\xA0\x80"},
+        {L"\uD7FF", "\xED\x9F\xBF"},
+        {L"\uE000", "\xEE\x80\x80"},
+        {L"\uFFFD", "\xEF\xBF\xBD"},
+        {L"\uFFFF", "\xEF\xBF\xBF"},
+        {L"\U00010000", "\xF0\x90\x80\x80"},
+        {L"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), "\xEF\xBF\xBD"},  // a lone surrogate
+        {std::wstring(1, static_cast<wchar_t>(0xDFFF)), "\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToUtf8(c.text), c.utf8) << static_cast<std::uint32_t>(c.text[0]);
+        if (c.utf8 != "\xEF\xBF\xBD" || c.text == L"\uFFFD") EXPECT_EQ(FromUtf8(c.utf8), c.text);
+    }
+    if constexpr (sizeof(wchar_t) == 4) {  // only a 32-bit character can be beyond the last one
+        EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
+    }
+    EXPECT_EQ(FromUtf8("\xF4\x90\x80\x80"), L"\xFFFD");  // beyond U+10FFFF
+    EXPECT_EQ(FromUtf8("\xED\xA0\x80"), L"\xFFFD");      // an encoded surrogate
 }
 
 TEST(SplitFileLines, EndsLinesAtLfAndDropsTheCrBeforeIt) {

@@ -23,6 +23,7 @@ TEST(ParseVersion, TakesOneToFourNumbersOfUpToEightDigits) {
     EXPECT_EQ(ParseVersion(L"2.2."), (V{2, 2}));             // a final dot adds nothing
     EXPECT_EQ(ParseVersion(L"1.2.3.4.x"), (V{1, 2, 3, 4}));  // past the fourth piece nothing is read
     EXPECT_EQ(ParseVersion(L"12345678"), (V{12345678}));
+    EXPECT_EQ(ParseVersion(L"9.0"), (V{9, 0}));  // every digit from 0 to 9
     for (const wchar_t* bad : {L"", L"123456789.0", L"1..2", L".5", L"2.a", L"v2", L"-1"})
         EXPECT_EQ(ParseVersion(bad), V{}) << ToUtf8(bad);
 }
@@ -32,9 +33,9 @@ TEST(IsNewerVersion, ComparesNumbersAgainst222) {
         const wchar_t* remote;
         bool newer;
     };
-    const Case cases[] = {{L"2.2.3", true},        {L"2.10", true},     {L"3", true},
-                          {L"2.2.2", false},       {L"2.2.2.0", false}, {L"2.2", false},
-                          {L"123456789.0", false}, {L"", false}};
+    const Case cases[] = {{L"2.2.3", true},   {L"2.10", true},         {L"3", true},
+                          {L"2.2.2.1", true}, {L"2.2.2", false},       {L"2.2.2.0", false},
+                          {L"2.2", false},    {L"123456789.0", false}, {L"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsNewerVersion(c.remote), c.newer) << ToUtf8(c.remote);
 }
@@ -72,6 +73,8 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInAVersionOrOneErrorText) {
         {"key in capitals", Answer("{\"Versao\":\"2.3\"}"), false, L"version.json sem campo versao valido"},
         {"beyond 32 KiB", Answer(big), false, L"version.json sem campo versao valido"},
         {"404", Answer("{\"versao\":\"2.3\"}", 404), false, L"Arquivo de versao indisponivel (HTTP)"},
+        {"204", Answer("{\"versao\":\"2.3\"}", 204), false, L"Arquivo de versao indisponivel (HTTP)"},
+        {"301", Answer("{\"versao\":\"2.3\"}", 301), false, L"Arquivo de versao indisponivel (HTTP)"},
         {"no session", Answer("", 0, Failure::Session), false, L"Falha ao iniciar WinHTTP"},
         {"no request", Answer("", 0, Failure::Request), false, L"Nao foi possivel abrir a requisicao"},
         {"exchange", Answer("", 0, Failure::Exchange), false, L"Falha HTTPS ao consultar GitHub"},
@@ -90,6 +93,7 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInAVersionOrOneErrorText) {
 TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedOnYes) {
     sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
     for (const os::BoxAnswer answer : {os::BoxAnswer::No, os::BoxAnswer::Yes}) {
+        SCOPED_TRACE(answer == os::BoxAnswer::Yes ? "Yes" : "No");
         sim::QueueAnswer(answer);
         StartUpdateCheck();
         EXPECT_EQ(Messages().back(), L"Consultando versao no GitHub por HTTPS...");
@@ -103,9 +107,11 @@ TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedO
         EXPECT_EQ(sim::ShownBoxes().back().text,
                   L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?");
         EXPECT_EQ(sim::ShownBoxes().back().style, os::BoxStyle::InformationYesNo);
+        EXPECT_EQ(sim::ShellCalls().size(), answer == os::BoxAnswer::Yes ? 1u : 0u);  // only after Yes
     }
-    ASSERT_EQ(sim::ShellCalls().size(), 1u);  // only after Yes
+    ASSERT_EQ(sim::ShellCalls().size(), 1u);
     EXPECT_EQ(sim::ShellCalls()[0].file.rfind(L"https://", 0), 0u);
+    EXPECT_EQ(sim::ShellCalls()[0].parameters, L"");
 }
 
 TEST_F(UpdateCheckTest, TheOtherOutcomesAreOneLogLineEach) {

@@ -41,6 +41,32 @@ TEST_F(WindowDiagnosticsTest, APunishmentWinsAndEndsThePass) {
     EXPECT_FALSE(monitorSession.recoveryRequested);
 }
 
+// One finding per pass, in this order: punishment, restart, disconnection, crash; whichever window shows it.
+TEST_F(WindowDiagnosticsTest, WhenWindowsDisagreeTheFirstFindingInOrderActs) {
+    const std::wstring restart = L"Disconnected by server: server restarting";
+    const std::wstring disconnect = L"Disconnected: sem motivo";
+    const std::wstring crash = L"The instruction at ntdll.dll referenced memory";
+    const std::wstring suspended = std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended;
+    struct Case {
+        std::vector<std::wstring> windows;
+        std::wstring lastLine;
+    };
+    const Case cases[] = {
+        {{disconnect, restart}, kRestartSeen}, {{restart, disconnect}, kRestartSeen}, {{crash, restart}, kRestartSeen},
+        {{crash, disconnect}, suspended},      {{disconnect, crash}, suspended},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.windows[0] + L" / " + c.windows[1]));
+        SetUp();
+        for (const std::wstring& text : c.windows)
+            GameWindow({{L"Static", text}});
+        DiagnoseFiveMWindows();
+        EXPECT_EQ(Messages().back(), c.lastLine);
+        EXPECT_EQ(monitorSession.recoveryRequested, c.lastLine == kRestartSeen);
+        EXPECT_EQ(monitorSession.reconnectSuspended, c.lastLine == suspended);
+    }
+}
+
 TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
     struct Case {
         const char* name;
@@ -135,6 +161,14 @@ TEST_F(WindowDiagnosticsTest, ACrashDialogIsReportedWithGuidanceAtMostEvery120Se
         EXPECT_NE(post.body.find("VRQ: possivel falha detectada. Confira manualmente."), std::string::npos);
 }
 
+// Right after the 32-bit counter wrapped, a notice never given is no recent notice.
+TEST_F(WindowDiagnosticsTest, TheFirstCrashNoticeIsGivenEvenRightAfterTheCounterWrapped) {
+    sim::SetTick(0x1'0000'0000ull + 50000);
+    GameWindow({{L"Static", L"The instruction at ntdll.dll referenced memory"}}, L"FiveM Error");
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Messages().back(), L"Diagnostico de janela: Crash em biblioteca do Windows. Confira manualmente.");
+}
+
 TEST_F(WindowDiagnosticsTest, ChildTextsStopOnceTheTextReaches8192Characters) {
     const os::WindowHandle window = GameWindow({{L"Static", std::wstring(8000, L'a')},
                                                 {L"Static", std::wstring(300, L'b')},
@@ -158,6 +192,7 @@ TEST_F(CatalogueSelfTest, ReportsTheRulesOnTheFixedSamples) {
          L"TESTE: 3/3 regras; teste multiplo: 2; negativo: OK"},
         {"sample\tAmostra\t\n", L"TESTE: 1/1 regras; teste multiplo: 0; negativo: FALHOU"},
         {"", L"TESTE: 0/0 regras; teste multiplo: 0; negativo: OK"},
+        {"error: 0xc0000005\tErro\t\n", L"TESTE: 1/1 regras; teste multiplo: 1; negativo: OK"},
     };
     for (const Case& c : cases) {
         sim::PutFile(DataDir + L"\\crashes.tsv", c.tsv);

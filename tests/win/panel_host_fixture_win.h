@@ -59,6 +59,8 @@ inline std::string ClientBounds(HWND window) {
 class PanelHost : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The host's pointers start empty whatever an earlier case of this process left.
+        ClosePanel();
         SetEnvironmentVariableW(L"VRQ_API_PORT", L"5173");
         UseFakeWebView2Files(folder_.File(L"script.txt"), folder_.File(L"record.txt"));
         window_ = CreatePanelWindow();
