@@ -144,6 +144,47 @@ std::size_t PhraseLinesOf(const std::string& fileBytes) {
     }));
 }
 
+// Texts of the same sources that are no punishment and no restart, shown as
+// the game shows them: progress while a server checks its ban list or
+// whitelist, admin menus and toasts, warnings, another player's punishment,
+// and refusals that ask the player to restart the game, not the server.
+struct Negative {
+    const wchar_t* text;
+    ReasonClass expected;
+};
+const Negative kNegatives[] = {
+    // qb-core and qbx_core: the player's ban and whitelist being checked.
+    {L"Ol\u00E1 Ana. Estamos verificando se voc\u00EA est\u00E1 banido.", ReasonClass::None},
+    {L"Ol\u00E1, Ana. Estamos a verificar se est\u00E1s banido.", ReasonClass::None},
+    {L"Bem vindo Ana. Estamos a verificiar se est\u00E1s na whitelist.", ReasonClass::None},
+    {L"Sveiki Ana. Tikriname ar J\u016Bs esate u\u017Eblokuotas.", ReasonClass::None},
+    {L"Hola Ana. Estamos revisando la lista de baneos.", ReasonClass::None},
+    // Brazilian vRP bases and EasyAdmin: progress, admin toasts, warnings, menus.
+    {L"Carregando banimentos.", ReasonClass::None},
+    {L"Verificando se voc\u00EA est\u00E1 banido.", ReasonClass::None},
+    {L"Checking Banlist, please wait.. (40%)", ReasonClass::None},
+    {L"Comprobando lista de bans, por favor espera.. (40%)", ReasonClass::None},
+    {L"Voc\u00EA kickou o passaporte 12 da cidade.", ReasonClass::None},
+    {L"Lucas expulsado", ReasonClass::None},
+    {L"Has sido advertido, Motivo: RDM, Advertencia 1/3", ReasonClass::None},
+    {L"\u00BFEst\u00E1s seguro de que quieres reiniciar Lucas?", ReasonClass::None},
+    // Another player's punishment.
+    {L"ANNOUNCEMENT | Lucas has been banned: Cheating", ReasonClass::None},
+    {L"(Broadcast) Admin: O Lucas foi banido por hack.", ReasonClass::None},
+    {L"O Lucas foi expulso do servidor.", ReasonClass::None},
+    {L"Le joueur Lucas a \u00E9t\u00E9 d\u00E9finitivement banni de ce serveur.", ReasonClass::None},
+    {L"Spieler Lucas wurde von diesem Server gebannt.", ReasonClass::None},
+    {L"\u73A9\u5BB6 Lucas \u56E0\u4F5C\u5F0A\u800C\u88AB\u5C01\u7981", ReasonClass::None},
+    // FiveM, FXServer and vRP bases asking to restart the game, not telling of a server restart.
+    {L"Cannot switch Steam App-ID, please restart FiveM.", ReasonClass::None},
+    {L"Connection rejected by server: Client/server version mismatch. Restart your game client to update.",
+     ReasonClass::UnexplainedDisconnect},
+    {L"Disconnected by server: Invalid client configuration. Restart your game and reconnect.",
+     ReasonClass::UnexplainedDisconnect},
+    {L"Connection rejected by server: Voc\u00EA est\u00E1 bugado, reinicie o fivem!",
+     ReasonClass::UnexplainedDisconnect},
+};
+
 class ReasonCorpus : public testing::Test {
 protected:
     void TearDown() override { ClearPhraseBook(); }
@@ -157,6 +198,15 @@ TEST_F(ReasonCorpus, TheShippedPhraseBookLoadsEveryOneOfItsLines) {
     const std::size_t lines = PhraseLinesOf(book);
     EXPECT_EQ(AddPhraseFile(book), lines) << "a line of the shipped book breaks a rule or repeats another";
     EXPECT_LE(lines, kMaxBookPhrases);
+}
+
+TEST_F(ReasonCorpus, TheShippedPhraseBookLeavesTheOtherTextsOfItsSourcesAlone) {
+    ASSERT_GT(AddPhraseFile(ReadFileBytes(VRQ_PHRASEBOOK_TSV)), 0u);
+    for (const Negative& n : kNegatives) {
+        const TextReasons found = FindReasons(std::wstring_view(n.text));
+        EXPECT_EQ(NameOf(found.reason), NameOf(n.expected)) << ToUtf8(n.text);
+        EXPECT_FALSE(found.platformRestriction) << ToUtf8(n.text);
+    }
 }
 
 TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
@@ -193,7 +243,8 @@ TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
             const bool platform = row.meaning == "platform restriction";
             EXPECT_EQ(wide.platformRestriction, platform) << "the platform's restriction, and only it, is told apart";
         }
-        if (shown.afterClientHeading) EXPECT_TRUE(wide.disconnectScreen) << "the client's heading is a disconnect screen";
+        if (shown.afterClientHeading)
+            EXPECT_TRUE(wide.disconnectScreen) << "the client's heading is a disconnect screen";
 
         auto& tally = score[row.meaning];
         ++tally.first;
@@ -202,6 +253,6 @@ TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
     EXPECT_EQ(exceptionsSeen, kExceptions.size()) << "an exception names a row the corpus does not hold";
 
     for (const auto& [meaning, tally] : score)
-        std::cout << "  " << meaning << ": " << tally.second << " of " << tally.first << " (built-in lists alone: "
-                  << builtInRight[meaning] << ")\n";
+        std::cout << "  " << meaning << ": " << tally.second << " of " << tally.first
+                  << " (built-in lists alone: " << builtInRight[meaning] << ")\n";
 }
