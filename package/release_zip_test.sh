@@ -15,6 +15,7 @@ expected="$folder/
 $folder/LEIA-ME.txt
 $folder/LICENCA-cpp-httplib.txt
 $folder/crashes.tsv
+$folder/frases.tsv
 $folder/logo.png
 $folder/vrq-panel.exe
 $folder/vrq-scan.exe
