@@ -173,6 +173,44 @@ TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
+// The phrase book shipped beside vrq.exe reads what the built-in catalogue does
+// not: a scheduled shutdown that never says "restart", after the client's
+// disconnect words, and a ban written with its accents.
+TEST_F(Detection, AShutdownFromThePhraseBookIsAControlledRestartAndAReconnection) {
+    ConnectedAndWatched();
+    ASSERT_TRUE(game_.Send(FakeRole::Game,
+                           L"log [     52977] [b3258_GameProc]  UV loop: httpClient/ Killing network: "
+                           L"Disconnected by server: [txAdmin] Servidor desligando (agendado para 06:00)."));
+    ASSERT_TRUE(
+        WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", kStepMs));
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
+    EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
+    ExpectLaunchedOnTheServer(1);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
+    EXPECT_EQ(CountLogMessage(Log(),
+                              "Log: desconexao/rejeicao sem motivo confirmado. Monitoramento passivo continua; "
+                              "reconexao suspensa ate revisao manual."),
+              0u);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+TEST_F(Detection, ABanWithItsAccentsInAFiveMWindowSuspends) {
+    ConnectedAndWatched();
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"static Voc\u00EA foi banido deste servidor"));
+    ASSERT_TRUE(WaitForLogMessage(Log(),
+                                  "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
+                                  "reconexao suspensa ate revisao manual.",
+                                  kStepMs));
+    game_.Send(FakeRole::Game, L"exit 0");
+    game_.Send(FakeRole::Launcher, L"exit 0");
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
+    EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
 // Wine has no Windows Runtime OCR: the reader says so once per run, and says
 // nothing else while the game's window stays on screen.
 TEST_F(Monitoring, TheOcrReaderReportsAMissingEngineOncePerRun) {
@@ -209,6 +247,16 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
     vrq_.Click(SelfTestButton);
     EXPECT_TRUE(WaitForLogMessage(Log(), "TESTE: 3/3 regras; teste multiplo: 2; negativo: OK", kStepMs));
     EXPECT_TRUE(WaitForLogMessage(Log(), "Teste textual simulado; nenhum processo foi fechado.", kStepMs));
+    // The shipped phrase book, copied into the data folder, reads the samples the catalogue alone does not.
+    std::string phrases;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> lines = ReadLines(Log());
+        phrases = lines.empty() || lines.back().size() < 22 ? "" : lines.back().substr(22);
+        return phrases.rfind("TESTE FRASES: ", 0) == 0;
+    }));
+    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada."),
+              std::string::npos)
+        << phrases;
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
