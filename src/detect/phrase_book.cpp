@@ -1,6 +1,7 @@
 #include "detect/phrase_book.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/text.h"
 #include "detect/text_folding.h"
@@ -18,14 +19,11 @@ const ClassWord kClassWords[] = {
     {"reinicio", PhraseList::ServerRestart},         {"erro-conexao", PhraseList::ConnectionError},
 };
 
-bool ListOfWord(const std::wstring& word, PhraseList& list) {
+std::optional<PhraseList> ListOfWord(const std::wstring& word) {
     const std::string folded = FoldPhrase(word);
-    for (const ClassWord& w : kClassWords) {
-        if (folded != w.word) continue;
-        list = w.list;
-        return true;
-    }
-    return false;
+    for (const ClassWord& w : kClassWords)
+        if (folded == w.word) return w.list;
+    return std::nullopt;
 }
 
 std::size_t CharacterCount(const std::string& utf8) {
@@ -62,8 +60,8 @@ std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase
         const std::wstring text = IsUtf8(line) ? FromUtf8(line) : FromLatin1(line);
         const std::size_t tab = text.find(L'\t');
         if (tab == std::wstring::npos || HasForbiddenCharacter(text)) continue;
-        PhraseList list;
-        if (!ListOfWord(TrimSpacesAndTabs(text.substr(tab + 1)), list)) continue;
+        const std::optional<PhraseList> list = ListOfWord(TrimSpacesAndTabs(text.substr(tab + 1)));
+        if (!list) continue;
         const std::wstring written = TrimSpacesAndTabs(text.substr(0, tab));
         std::string folded = FoldPhrase(written);
         const std::size_t characters = CharacterCount(folded);
@@ -71,7 +69,7 @@ std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase
         if (phrases.size() >= kMaxBookPhrases) break;
         if (std::any_of(phrases.begin(), phrases.end(), [&](const BookPhrase& p) { return p.folded == folded; }))
             continue;
-        phrases.push_back(BookPhrase{written, std::move(folded), list});
+        phrases.push_back(BookPhrase{written, std::move(folded), *list});
         ++added;
     }
     return added;

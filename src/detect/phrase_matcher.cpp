@@ -234,11 +234,15 @@ std::size_t PhraseMatcher::SlowStep(std::basic_string_view<Unit> text, std::size
                                     Walk& walk) const {
     const std::uint32_t unit = UnitValue(text[at]);
     const std::ptrdiff_t position = static_cast<std::ptrdiff_t>(at) + walk.delta;
-    if (byLine && unit == '\n') {
+    // A line feed ends the line; so does a CR right before one, which as a
+    // space at the end of a line could complete no phrase.
+    const bool crLf = unit == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+    if (byLine && (unit == '\n' || crLf)) {
+        const std::size_t units = crLf ? 2 : 1;
         EndLine(walk);
-        walk.delta -= 1;
+        walk.delta -= static_cast<std::ptrdiff_t>(units);
         walk.lineStart = walk.cleanSince = position;
-        return 1;
+        return units;
     }
     const TextCharacter c = ReadCharacter(text, at);
     if (c.broken) {
