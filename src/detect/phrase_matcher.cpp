@@ -410,29 +410,22 @@ LinesFound PhraseMatcher::MarksByLine(std::string_view text, TextLetters letters
     return found;
 }
 
-namespace {
-
-std::vector<std::size_t> Indexes(const std::vector<bool>& found) {
+template <typename Unit>
+std::vector<std::size_t> PhraseMatcher::IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const {
+    std::vector<bool> found(phraseCount_);
+    Walk walk;
+    walk.found = &found;
+    Run(text, 0, letters, false, walk);
     std::vector<std::size_t> indexes;
     for (std::size_t i = 0; i < found.size(); ++i)
         if (found[i]) indexes.push_back(i);
     return indexes;
 }
 
-}  // namespace
-
 std::vector<std::size_t> PhraseMatcher::PhrasesIn(std::string_view text, TextLetters letters) const {
-    std::vector<bool> found(phraseCount_);
-    Walk walk;
-    walk.found = &found;
-    Run(text, 0, letters, false, walk);
-    return Indexes(found);
+    return IndexesFound(text, letters);
 }
 
 std::vector<std::size_t> PhraseMatcher::PhrasesIn(std::wstring_view text, TextLetters letters) const {
-    std::vector<bool> found(phraseCount_);
-    Walk walk;
-    walk.found = &found;
-    Run(text, 0, letters, false, walk);
-    return Indexes(found);
+    return IndexesFound(text, letters);
 }

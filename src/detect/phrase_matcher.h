@@ -83,6 +83,8 @@ private:
     struct Walk;
 
     template <typename Unit>
+    std::vector<std::size_t> IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const;
+    template <typename Unit>
     void Run(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine, Walk& walk) const;
     template <typename Unit>
     std::size_t SlowStep(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine,
