@@ -37,18 +37,6 @@ bool HasForbiddenCharacter(const std::wstring& text) {
                        [](wchar_t c) { return (c < 0x20 && c != L'\t') || c == 0x7F || c == 0xFFFD; });
 }
 
-bool IsSpaceOrTab(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-std::wstring TrimSpacesAndTabs(const std::wstring& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsSpaceOrTab(text[begin]))
-        ++begin;
-    while (end > begin && IsSpaceOrTab(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 }  // namespace
 
 std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase>& phrases) {
@@ -60,9 +48,9 @@ std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase
         const std::wstring text = IsUtf8(line) ? FromUtf8(line) : FromLatin1(line);
         const std::size_t tab = text.find(L'\t');
         if (tab == std::wstring::npos || HasForbiddenCharacter(text)) continue;
-        const std::optional<PhraseList> list = ListOfWord(TrimSpacesAndTabs(text.substr(tab + 1)));
+        const std::optional<PhraseList> list = ListOfWord(text.substr(tab + 1));
         if (!list) continue;
-        const std::wstring written = TrimSpacesAndTabs(text.substr(0, tab));
+        const std::wstring written = TrimText(text.substr(0, tab));
         std::string folded = FoldPhrase(written);
         const std::size_t characters = CharacterCount(folded);
         if (characters < kShortestBookPhrase || characters > kLongestBookPhrase) continue;

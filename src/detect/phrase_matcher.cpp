@@ -90,8 +90,8 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases) : phrase
     std::uint32_t classes = 1;
     for (const MatcherPhrase& phrase : phrases)
         for (const char c : phrase.folded) {
-            std::uint8_t& column = byteClass_[static_cast<unsigned char>(c)];
-            if (column == 0) column = static_cast<std::uint8_t>(classes++);
+            std::uint16_t& column = byteClass_[static_cast<unsigned char>(c)];
+            if (column == 0) column = static_cast<std::uint16_t>(classes++);
         }
     // Columns of a row: 0 for bytes in no phrase, one per byte that phrases
     // hold, then two that always escape to the careful step.
@@ -244,6 +244,21 @@ std::size_t PhraseMatcher::SlowStep(std::basic_string_view<Unit> text, std::size
         walk.lineStart = walk.cleanSince = position;
         return units;
     }
+    if (unit == ' ') {
+        if (EndsWithSpace(walk)) {
+            walk.cleanSince = position;  // one space stands for the whole run
+            walk.delta -= 1;
+        } else {
+            Advance(walk, ' ', position);
+        }
+        return 1;
+    }
+    // Printable ASCII folds to itself, or A to Z to a to z in text read as written.
+    const bool capital = unit >= 'A' && unit <= 'Z';
+    if (unit > ' ' && unit < 0x80 && !(capital && letters == TextLetters::Lowered)) {
+        Advance(walk, static_cast<unsigned char>(capital ? unit + ('a' - 'A') : unit), position);
+        return 1;
+    }
     const TextCharacter c = ReadCharacter(text, at);
     if (c.broken) {
         walk.state = 0;  // nothing matches across it
@@ -253,13 +268,10 @@ std::size_t PhraseMatcher::SlowStep(std::basic_string_view<Unit> text, std::size
     }
     char folded[8];
     std::size_t length = FoldCharacter(c.codePoint, folded);
-    const bool sameByte = length == 1 && static_cast<unsigned char>(folded[0]) == unit;
-    const bool loweredHere = letters == TextLetters::AsWritten && unit >= 'A' && unit <= 'Z';
-    bool changed = unit >= 0x80 || !(sameByte || loweredHere);
-    if (length == 1 && folded[0] == ' ' && EndsWithSpace(walk)) {
-        length = 0;  // one space stands for the whole run
-        changed = true;
-    }
+    // What is left changes in folding: capitals of lowered text, other white
+    // space, control characters that stay as they are aside, anything beyond ASCII.
+    const bool changed = !(length == 1 && static_cast<unsigned char>(folded[0]) == unit);
+    if (length == 1 && folded[0] == ' ' && EndsWithSpace(walk)) length = 0;  // one space stands for the run
     if (changed) walk.cleanSince = position + static_cast<std::ptrdiff_t>(length);
     for (std::size_t i = 0; i < length; ++i)
         Advance(walk, static_cast<unsigned char>(folded[i]), position + static_cast<std::ptrdiff_t>(i));
@@ -341,9 +353,6 @@ LinesFound PhraseMatcher::MarksByLine(std::string_view text, TextLetters letters
     constexpr std::size_t kLanes = 4;
     struct Lane {
         std::string_view part;
-        const unsigned char* at;
-        const unsigned char* end;
-        std::uint32_t state;
         Walk walk;
     };
     std::array<Lane, kLanes> lanes;
@@ -354,85 +363,85 @@ LinesFound PhraseMatcher::MarksByLine(std::string_view text, TextLetters letters
             const std::size_t lineFeed = text.find('\n', std::max(begin, text.size() * (i + 1) / kLanes));
             if (lineFeed != std::string_view::npos) end = lineFeed + 1;
         }
-        Lane& lane = lanes[i];
-        lane.part = text.substr(begin, end - begin);
-        lane.at = reinterpret_cast<const unsigned char*>(lane.part.data());
-        lane.end = lane.at + lane.part.size();
-        lane.state = 0;
-        lane.walk.ranking = &ranking;
+        lanes[i].part = text.substr(begin, end - begin);
+        lanes[i].walk.ranking = &ranking;
         begin = end;
     }
+    const auto start = [&](std::size_t i) { return reinterpret_cast<const unsigned char*>(lanes[i].part.data()); };
+    const auto finish = [&](std::size_t i) { return start(i) + lanes[i].part.size(); };
+    // The units ahead of each lane and its state, apart from the walks so that
+    // they stay in registers.
+    const unsigned char* at0 = start(0);
+    const unsigned char* at1 = start(1);
+    const unsigned char* at2 = start(2);
+    const unsigned char* at3 = start(3);
+    std::uint32_t state0 = 0;
+    std::uint32_t state1 = 0;
+    std::uint32_t state2 = 0;
+    std::uint32_t state3 = 0;
     const std::uint32_t* const table = table_.data();
     const std::uint32_t* const column = Columns(letters, true);
-    // The fast step of one lane; false when the unit needs the careful step.
-    const auto step = [&](Lane& lane) {
-        const std::uint32_t next = table[lane.state + column[*lane.at]];
-        if (next & kSpecial) return false;
-        lane.state = next;
-        ++lane.at;
+    // One lane's step; true when it took the careful step, which may take several units.
+    const auto step = [&](std::size_t i, const unsigned char*& at, std::uint32_t& state) {
+        const std::uint32_t next = table[state + column[*at]];
+        if ((next & kSpecial) == 0) {
+            state = next;
+            ++at;
+            return false;
+        }
+        Walk& walk = lanes[i].walk;
+        walk.state = state;
+        at += SlowStep(lanes[i].part, static_cast<std::size_t>(at - start(i)), letters, true, walk);
+        state = walk.state;
         return true;
     };
-    const auto carefulStep = [&](Lane& lane) {
-        lane.walk.state = lane.state;
-        lane.at += SlowStep(
-            lane.part, static_cast<std::size_t>(lane.at - reinterpret_cast<const unsigned char*>(lane.part.data())),
-            letters, true, lane.walk);
-        lane.state = lane.walk.state;
-    };
     for (;;) {
-        std::size_t steps = SIZE_MAX;
-        for (const Lane& lane : lanes)
-            steps = std::min(steps, static_cast<std::size_t>(lane.end - lane.at));
+        const std::size_t steps =
+            std::min({static_cast<std::size_t>(finish(0) - at0), static_cast<std::size_t>(finish(1) - at1),
+                      static_cast<std::size_t>(finish(2) - at2), static_cast<std::size_t>(finish(3) - at3)});
         if (steps == 0) break;
-        Lane* careful = nullptr;
-        for (std::size_t k = 0; k < steps && careful == nullptr; ++k) {
-            if (!step(lanes[0])) {
-                careful = &lanes[0];
-            } else if (!step(lanes[1])) {
-                careful = &lanes[1];
-            } else if (!step(lanes[2])) {
-                careful = &lanes[2];
-            } else if (!step(lanes[3])) {
-                careful = &lanes[3];
-            }
+        // Every lane steps in every round; after a careful step the rounds
+        // left are counted again.
+        for (std::size_t k = 0; k < steps; ++k) {
+            const bool careful0 = step(0, at0, state0);
+            const bool careful1 = step(1, at1, state1);
+            const bool careful2 = step(2, at2, state2);
+            const bool careful3 = step(3, at3, state3);
+            if (careful0 || careful1 || careful2 || careful3) break;
         }
-        if (careful != nullptr) carefulStep(*careful);
     }
+    const std::array<const unsigned char*, kLanes> at = {at0, at1, at2, at3};
+    lanes[0].walk.state = state0;
+    lanes[1].walk.state = state1;
+    lanes[2].walk.state = state2;
+    lanes[3].walk.state = state3;
     LinesFound found{0, 0};
-    for (Lane& lane : lanes) {
-        lane.walk.state = lane.state;
-        Run(lane.part, static_cast<std::size_t>(lane.at - reinterpret_cast<const unsigned char*>(lane.part.data())),
-            letters, true, lane.walk);
-        EndLine(lane.walk);
-        found.highestRank = std::max(found.highestRank, lane.walk.lines.highestRank);
-        found.marks |= lane.walk.lines.marks;
+    for (std::size_t i = 0; i < kLanes; ++i) {
+        Walk& walk = lanes[i].walk;
+        Run(lanes[i].part, static_cast<std::size_t>(at[i] - start(i)), letters, true, walk);
+        EndLine(walk);
+        found.highestRank = std::max(found.highestRank, walk.lines.highestRank);
+        found.marks |= walk.lines.marks;
     }
     return found;
 }
 
-namespace {
-
-std::vector<std::size_t> Indexes(const std::vector<bool>& found) {
+template <typename Unit>
+std::vector<std::size_t> PhraseMatcher::IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const {
+    std::vector<bool> found(phraseCount_);
+    Walk walk;
+    walk.found = &found;
+    Run(text, 0, letters, false, walk);
     std::vector<std::size_t> indexes;
     for (std::size_t i = 0; i < found.size(); ++i)
         if (found[i]) indexes.push_back(i);
     return indexes;
 }
 
-}  // namespace
-
 std::vector<std::size_t> PhraseMatcher::PhrasesIn(std::string_view text, TextLetters letters) const {
-    std::vector<bool> found(phraseCount_);
-    Walk walk;
-    walk.found = &found;
-    Run(text, 0, letters, false, walk);
-    return Indexes(found);
+    return IndexesFound(text, letters);
 }
 
 std::vector<std::size_t> PhraseMatcher::PhrasesIn(std::wstring_view text, TextLetters letters) const {
-    std::vector<bool> found(phraseCount_);
-    Walk walk;
-    walk.found = &found;
-    Run(text, 0, letters, false, walk);
-    return Indexes(found);
+    return IndexesFound(text, letters);
 }

@@ -83,6 +83,8 @@ private:
     struct Walk;
 
     template <typename Unit>
+    std::vector<std::size_t> IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const;
+    template <typename Unit>
     void Run(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine, Walk& walk) const;
     template <typename Unit>
     std::size_t SlowStep(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine,
@@ -101,8 +103,8 @@ private:
     std::uint32_t firstReportingRow_ = 0;  // rows of states that report follow the others
     std::uint32_t deepRow_ = 0;            // all its entries escape
     std::uint32_t escape_ = 0;
-    std::uint32_t spaceClass_ = 0;               // 0 when no phrase holds a space
-    std::array<std::uint8_t, 256> byteClass_{};  // folded byte -> column
+    std::uint32_t spaceClass_ = 0;                // 0 when no phrase holds a space
+    std::array<std::uint16_t, 256> byteClass_{};  // folded byte -> column
     // Column of each unit below 256 for the fast step, by letters and by line.
     std::array<std::array<std::uint32_t, 256>, 4> unitColumn_{};
     std::vector<Report> denseReports_;  // by row, from firstSpecial_

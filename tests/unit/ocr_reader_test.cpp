@@ -37,6 +37,17 @@ protected:
         StartMonitoring(autoReconnect);
     }
 
+    // A reading of the text is collected: the reader logs lastLine, or nothing when it is empty.
+    void ExpectAReadingToLog(const std::wstring& text, const std::wstring& lastLine) {
+        ASSERT_TRUE(TickUntilReadingStarts());
+        const std::size_t before = Messages().size();
+        sim::CompleteOcrReading({text, L"", window_});
+        Tick();
+        const std::vector<std::wstring> after = Messages();
+        EXPECT_EQ(after.size(), before + !lastLine.empty());
+        if (!lastLine.empty()) EXPECT_EQ(after.back(), lastLine);
+    }
+
     os::WindowHandle window_ = 0;
 };
 
@@ -67,13 +78,7 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (!c.autoReconnect) Restart(false);
-        ASSERT_TRUE(TickUntilReadingStarts());
-        const std::size_t before = Messages().size();
-        sim::CompleteOcrReading({c.text, L"", window_});
-        Tick();
-        const std::vector<std::wstring> after = Messages();
-        EXPECT_EQ(after.size(), before + !c.lastLine.empty());
-        if (!c.lastLine.empty()) EXPECT_EQ(after.back(), c.lastLine);
+        ExpectAReadingToLog(c.text, c.lastLine);
         EXPECT_EQ(monitorSession.recoveryRequested, c.requested);
     }
 }
@@ -229,12 +234,6 @@ TEST_F(OcrReaderTest, ThePhraseBooksDisconnectPhrasesShowADisconnectScreen) {
         SetUp();
         sim::PutFile(DataDir + L"\\frases.tsv", phrases);
         LoadPhraseBook();
-        ASSERT_TRUE(TickUntilReadingStarts());
-        const std::size_t before = Messages().size();
-        sim::CompleteOcrReading({c.text, L"", window_});
-        Tick();
-        const std::vector<std::wstring> after = Messages();
-        EXPECT_EQ(after.size(), before + !c.lastLine.empty());
-        if (!c.lastLine.empty()) EXPECT_EQ(after.back(), c.lastLine);
+        ExpectAReadingToLog(c.text, c.lastLine);
     }
 }
