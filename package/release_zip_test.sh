@@ -3,7 +3,8 @@
 # version resource and without debug sections, the two window programs without
 # a console, its vrq.exe, opened alone under Wine, serving its panel page
 # through the vrq-panel.exe beside it until it is ended, and its vrq-scan.exe
-# loading every example crash rule and finding each in a FiveM log.
+# loading every example crash rule and every phrase of the phrase book and
+# finding each in a FiveM log.
 # Usage: release_zip_test.sh ZIP vrq-VERSION OBJDUMP
 set -euo pipefail
 zip="$(realpath "$1")"
@@ -17,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 expected="$folder/
 $folder/LEIA-ME.txt
 $folder/crashes.tsv
+$folder/frases.tsv
 $folder/logo.png
 $folder/vrq-panel.exe
 $folder/vrq-scan.exe
@@ -26,7 +28,9 @@ actual=$(cmake -E tar tf "$zip" | sort)
 
 cd "$work"
 cmake -E tar xf "$zip"
-iconv -f UTF-8 -t UTF-8 "$folder/LEIA-ME.txt" >/dev/null || { echo "LEIA-ME.txt is not UTF-8"; exit 1; }
+for text in LEIA-ME.txt frases.tsv; do
+    iconv -f UTF-8 -t UTF-8 "$folder/$text" >/dev/null || { echo "$text is not UTF-8"; exit 1; }
+done
 for exe in vrq.exe vrq-panel.exe vrq-scan.exe; do
     resource=$(strings -el "$folder/$exe" | tr '\n' '|')
     for field in "FileVersion|$version|" "ProductVersion|$version|" "OriginalFilename|$exe|"; do
@@ -83,4 +87,17 @@ while read -r pattern; do
     grep -q "^linha $line: .* | regras: $pattern\$" <<<"$report" ||
         { echo "rule '$pattern' not found on line $line:"; echo "$report"; exit 1; }
 done <<<"$patterns"
-echo "release zip as expected, $count crash rules found"
+# One log line per phrase, as the client writes a kick after its disconnect words.
+phrases=$(grep -v -e '^#' -e '^[[:space:]]*$' "$here/frases.tsv" | cut -f1 | tr -d '\r' |
+    sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//')
+sed 's/^/[  1234] Disconnected by server: /' <<<"$phrases" >client.log
+report=$("$here/../scripts/wine-run.sh" "$folder/vrq-scan.exe" --phrases "$folder/frases.tsv" client.log | tr -d '\r')
+phraseCount=$(wc -l <<<"$phrases")
+grep -qx "frases: $phraseCount" <<<"$report" || { echo "not every phrase loaded:"; echo "$report"; exit 1; }
+line=0
+while read -r phrase; do
+    line=$((line + 1))
+    found=$(grep "^linha $line: " <<<"$report" | sed -e 's/.* | frases: //' -e 's/ | familia: .*//')
+    [[ ", $found, " == *", $phrase, "* ]] || { echo "phrase '$phrase' not found on line $line:"; echo "$report"; exit 1; }
+done <<<"$phrases"
+echo "release zip as expected, $count crash rules and $phraseCount phrases found"

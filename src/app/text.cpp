@@ -142,6 +142,16 @@ std::wstring FromUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsUtf8(std::string_view bytes) {
+    const std::wstring decoded = FromUtf8(bytes);
+    // A U+FFFD that the bytes themselves spell is no sign of a malformed sequence.
+    std::size_t spelled = 0;
+    for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+         at = bytes.find("\xEF\xBF\xBD", at + 3))
+        ++spelled;
+    return static_cast<std::size_t>(std::count(decoded.begin(), decoded.end(), L'\xFFFD')) == spelled;
+}
+
 std::vector<std::string> SplitFileLines(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!bytes.empty()) {

@@ -23,6 +23,8 @@ std::wstring FromLatin1(std::string_view bytes);
 std::string ToUtf8(const std::wstring& text);
 // Malformed sequences become U+FFFD.
 std::wstring FromUtf8(std::string_view bytes);
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
 
 // Lines of a text file: each ends at LF, a CR right before it is dropped; a
 // last line without LF counts when it is not empty.

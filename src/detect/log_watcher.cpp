@@ -85,7 +85,7 @@ void RequestLogRecovery(std::uint32_t now) {
 
 void ActOnBlock(const std::string& block, std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    const LogBlockVerdict verdict = JudgeLogBlock(FoldAsciiLower(block));
+    const LogBlockVerdict verdict = JudgeLogBlock(block);
     if (verdict.action == LogBlockAction::SuspendForPlatformLicence) {
         s.recoveryRequested = false;
         SuspendForPunishment(true);

@@ -1,12 +1,10 @@
 #include "detect/ocr_reader.h"
 
-#include <array>
 #include <chrono>
 #include <string_view>
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
-#include "app/text.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
@@ -27,14 +25,6 @@ constexpr wchar_t kOverdueReading[] = L"Reconhecimento OCR sem resposta; leitura
 // At exit the worker is asked to stop; it ends at once unless it is stuck
 // outside the recognition, which must not keep the process alive.
 constexpr auto kExitWait = std::chrono::seconds(2);
-constexpr std::array<std::wstring_view, 3> kDisconnectScreenPhrases{L"disconnected by server", L"connection lost",
-                                                                    L"connection timed out"};
-
-bool ShowsDisconnectScreen(std::wstring_view lowerText) {
-    for (std::wstring_view phrase : kDisconnectScreenPhrases)
-        if (lowerText.find(phrase) != std::wstring_view::npos) return true;
-    return false;
-}
 
 // Only the first problem of a monitoring run reaches the log.
 void ReportProblem(const std::wstring& line) {
@@ -54,20 +44,19 @@ VrqOcrResult TakeResult(std::future<VrqOcrResult>& task) {
 
 void ActOnText(const VrqOcrResult& result) {
     MonitorSession& s = monitorSession;
-    const std::wstring lower = FoldAsciiLower(result.text);
-    const ReasonClass reason = ClassifyReason(lower);
-    if (HasPlatformRestriction(lower)) {
+    const TextReasons reasons = FindReasons(std::wstring_view(result.text));
+    if (reasons.platformRestriction) {
         SuspendForPunishment(true);
         return;
     }
     // A reason shown outside a disconnect screen may be chat or a server's
     // banner; only the disconnect screen speaks for the connection.
-    if (!ShowsDisconnectScreen(lower)) return;
-    if (reason == ReasonClass::Punishment) {
+    if (!reasons.disconnectScreen) return;
+    if (reasons.reason == ReasonClass::Punishment) {
         SuspendForPunishment(false);
         return;
     }
-    if (reason != ReasonClass::RestartConfirmed) return;
+    if (reasons.reason != ReasonClass::RestartConfirmed) return;
     const std::uint32_t now = os::TickCount32();
     if (IsWithinLoadWindow() || s.recoveryPending || s.recoveryRequested || RecoveryRecentlyScheduled(now)) return;
     RaiseRecoveryRequest(now);

@@ -2,7 +2,6 @@
 
 #include "app/activity_log.h"
 #include "app/data_dir.h"
-#include "app/text.h"
 #include "detect/crash_rules.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
@@ -31,12 +30,12 @@ bool OwnedByFiveM(const os::TopWindow& window) {
 bool Inspect(os::WindowHandle window, WindowDiagnosis& d) {
     const std::wstring text = WindowText(window);
     const std::wstring crashLabel = ClassifyCrash(text);
-    const std::wstring lower = FoldAsciiLower(text);
-    if (HasPlatformRestriction(lower)) {
+    const TextReasons reasons = FindReasons(std::wstring_view(text));
+    if (reasons.platformRestriction) {
         d.punishment = d.platformLicence = true;
         return true;
     }
-    switch (ClassifyReason(std::wstring_view(lower))) {
+    switch (reasons.reason) {
         case ReasonClass::Punishment: d.punishment = true; return true;
         case ReasonClass::UnexplainedDisconnect: d.disconnectWithoutReason = true; break;
         case ReasonClass::RestartConfirmed: d.serverRestart = true; break;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "detect/phrase_book.h"
+
 #include "engine_fixture.h"
 #include "os/clock.h"
 
@@ -40,6 +42,17 @@ protected:
         StartMonitoring(autoReconnect);
     }
 
+    // A reading of the text is collected: the reader logs lastLine, or nothing when it is empty.
+    void ExpectAReadingToLog(const std::wstring& text, const std::wstring& lastLine) {
+        ASSERT_TRUE(TickUntilReadingStarts());
+        const std::size_t before = Messages().size();
+        sim::CompleteOcrReading({text, L"", window_});
+        Tick();
+        const std::vector<std::wstring> after = Messages();
+        EXPECT_EQ(after.size(), before + !lastLine.empty());
+        if (!lastLine.empty()) EXPECT_EQ(after.back(), lastLine);
+    }
+
     os::WindowHandle window_ = 0;
 };
 
@@ -71,13 +84,7 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (!c.autoReconnect) Restart(false);
-        ASSERT_TRUE(TickUntilReadingStarts());
-        const std::size_t before = Messages().size();
-        sim::CompleteOcrReading({c.text, L"", window_});
-        Tick();
-        const std::vector<std::wstring> after = Messages();
-        EXPECT_EQ(after.size(), before + !c.lastLine.empty());
-        if (!c.lastLine.empty()) EXPECT_EQ(after.back(), c.lastLine);
+        ExpectAReadingToLog(c.text, c.lastLine);
         EXPECT_EQ(monitorSession.recoveryRequested, c.requested);
     }
 }
@@ -289,3 +296,27 @@ TEST_P(OcrReaderSpacing, NoReadingOfAMinimisedOrTooSmallWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, OcrReaderSpacing, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+
+// A disconnect phrase of the phrase book makes a disconnect screen too.
+TEST_F(OcrReaderTest, ThePhraseBooksDisconnectPhrasesShowADisconnectScreen) {
+    const std::string phrases =
+        "Voc\xC3\xAA foi desconectado\tdesconexao\nServidor desligando\treinicio\nVoc\xC3\xAA foi banido\tpunicao\n";
+    struct Case {
+        const wchar_t* text;
+        std::wstring lastLine;  // empty: the reader did nothing
+    };
+    const Case cases[] = {
+        {L"Voc\u00EA foi banido deste servidor", L""},  // no disconnect screen
+        {L"VOC\u00CA FOI DESCONECTADO\r\nServidor desligando (agendado)", kAuthorised},
+        {L"Voc\u00EA foi desconectado. Voc\u00EA foi banido",
+         std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended},
+        {L"Disconnected: Servidor desligando", L""},  // the log's wording only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        SetUp();
+        sim::PutFile(DataDir + L"\\frases.tsv", phrases);
+        LoadPhraseBook();
+        ExpectAReadingToLog(c.text, c.lastLine);
+    }
+}
