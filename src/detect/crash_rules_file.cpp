@@ -5,6 +5,6 @@
 void LoadCrashRules() {
     crashRules.clear();
     const PlayerFileCopies files = ReadPlayerFile(L"crashes.tsv");
-    for (const auto* bytes : {&files.own, &files.beside})
-        if (*bytes) AddCrashRules(**bytes);
+    if (files.own) AddCrashRules(*files.own);
+    if (files.beside) AddCrashRules(*files.beside);
 }

@@ -10,7 +10,7 @@
 // is decoded, folded and its folded bytes stepped. The states nearest the start
 // of the phrases, where the walk spends its time, are a full table; the deeper
 // states of a large phrase book keep only their own edges and their failure
-// link, so the table stays small (a few MiB at most) for any phrase book.
+// link, so the table stays within 4 MiB for any phrase book.
 //
 // Exact phrases (the built-in catalogue) count only where the text holds
 // exactly their bytes: no character in them may have been changed by folding,
@@ -107,7 +107,7 @@ private:
     std::array<std::uint16_t, 256> byteClass_{};  // folded byte -> column
     // Column of each unit below 256 for the fast step, by letters and by line.
     std::array<std::array<std::uint32_t, 256>, 4> unitColumn_{};
-    std::vector<Report> denseReports_;  // by row, from firstSpecial_
+    std::vector<Report> denseReports_;  // by row, from firstReportingRow_
     std::vector<DeepState> deep_;
     std::vector<Output> outputs_;
     std::size_t phraseCount_ = 0;

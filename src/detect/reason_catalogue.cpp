@@ -1,7 +1,5 @@
 #include "detect/reason_catalogue.h"
 
-#include <memory>
-
 #include "detect/phrase_matcher.h"
 
 namespace {
@@ -111,12 +109,12 @@ struct Catalogue {
     PhraseMatcher matcher;
 };
 
-std::unique_ptr<Catalogue>& CurrentSlot() {
-    static std::unique_ptr<Catalogue> current(new Catalogue{{}, PhraseMatcher(AllPhrases({}))});
+Catalogue& Current() {
+    static Catalogue current{{}, PhraseMatcher(AllPhrases({}))};
     return current;
 }
 
-const PhraseMatcher& Matcher() { return CurrentSlot()->matcher; }
+const PhraseMatcher& Matcher() { return Current().matcher; }
 
 template <typename Char>
 TextReasons Reasons(std::basic_string_view<Char> text) {
@@ -126,11 +124,11 @@ TextReasons Reasons(std::basic_string_view<Char> text) {
 
 }  // namespace
 
-const std::vector<BookPhrase>& PhraseBook() { return CurrentSlot()->book; }
+const std::vector<BookPhrase>& PhraseBook() { return Current().book; }
 
 void UsePhraseBook(std::vector<BookPhrase> phrases) {
     PhraseMatcher matcher(AllPhrases(phrases));
-    CurrentSlot().reset(new Catalogue{std::move(phrases), std::move(matcher)});
+    Current() = Catalogue{std::move(phrases), std::move(matcher)};
 }
 
 ReasonClass ClassifyReason(std::string_view lowerText) {
@@ -162,7 +160,7 @@ BlockReasons FindLogBlockReasons(std::string_view block) {
 }
 
 std::vector<PhraseFound> FindPhrases(std::string_view text) {
-    const Catalogue& catalogue = *CurrentSlot();
+    const Catalogue& catalogue = Current();
     std::vector<PhraseFound> found;
     for (const std::size_t i : catalogue.matcher.PhrasesIn(text, TextLetters::AsWritten)) {
         if (i < kBuiltInCount) {
