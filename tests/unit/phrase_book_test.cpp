@@ -118,7 +118,7 @@ TEST_F(PhraseBookTest, FilesThatCannotBeReadLeaveTheBookEmptyOrPartial) {
     EXPECT_TRUE(PhraseBook().empty());
 
     sim::PutFile(Beside(), "Servidor desligando\treinicio\n");
-    sim::FailCall("CopyFileIfMissing", 1);
+    sim::FailCall(sim::Fault::CopyFileIfMissing, 1);
     PhraseBookLoad load = LoadPhraseBook();
     EXPECT_FALSE(sim::FileExists(Own()));
     EXPECT_EQ(load.fromDataDir, 0u);
