@@ -4,6 +4,7 @@
 #include "app/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/shared_look.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/shell.h"
@@ -31,6 +32,8 @@ void RequestFiveMConnect() {
     s.loadWatchDone = false;
     s.gtaSeen = false;
     s.absentTicks = 0;
+    // Explorer has handed the URL over: FiveM may be starting already.
+    SystemChanged();
     s.launchDetected = IsFiveMRunning();
     s.awaitingLaunch = true;
     LogActivity(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...");

@@ -8,6 +8,7 @@
 #include <future>
 #include <string>
 
+#include "os/processes.h"
 #include "os/window_reading.h"
 
 // Log-watch and hang-watch state, reset as a whole by every start and stop.
@@ -19,6 +20,12 @@ struct WatchState {
     std::uint32_t lastHangCheckTick = 0;
     std::int32_t unresponsiveChecks = 0;
     bool logDisconnectNoticeGiven = false;
+};
+
+// A process held open across ticks; see process_view.cpp.
+struct HeldProcess {
+    os::ProcessHandle handle = 0;  // 0: none held
+    std::uint32_t processId = 0;
 };
 
 struct MonitorSession {
@@ -58,6 +65,10 @@ struct MonitorSession {
     std::wstring panelNotice;
     // The OCR reading in progress, or finished and not collected yet; at most one.
     std::future<VrqOcrResult> ocrTask;
+    // FiveM's launcher and game process, held once found while monitoring is on,
+    // so that a tick learns whether they still run without a process snapshot.
+    HeldProcess heldLauncher;
+    HeldProcess heldGame;
 };
 
 extern MonitorSession monitorSession;

@@ -27,8 +27,9 @@ struct ChildControl {
     std::wstring text;       // read into 1024 characters
 };
 
-// Every top-level window, in the system's enumeration order.
-std::vector<TopWindow> TopLevelWindows();
+// Every top-level window into windows, in the system's enumeration order,
+// reusing its storage.
+void TopLevelWindows(std::vector<TopWindow>& windows);
 // The handle still names a window (handles die with their window at any time).
 bool WindowExists(WindowHandle window);
 std::optional<ClientSize> WindowClientSize(WindowHandle window);

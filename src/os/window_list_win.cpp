@@ -27,10 +27,9 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
 
 }  // namespace
 
-std::vector<TopWindow> TopLevelWindows() {
-    std::vector<TopWindow> windows;
+void TopLevelWindows(std::vector<TopWindow>& windows) {
+    windows.clear();
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
 }
 
 bool WindowExists(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }

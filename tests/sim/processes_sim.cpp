@@ -1,5 +1,6 @@
 // Simulated processes and top-level windows.
 #include <algorithm>
+#include <utility>
 
 #include "os/processes.h"
 #include "os/window_list.h"
@@ -10,10 +11,25 @@ using sim::detail::State;
 
 namespace sim {
 
+namespace {
+
+void StartProcess(std::uint32_t id, const std::wstring& imageName, const std::wstring& imagePath) {
+    State().processes.push_back({{id, imageName},
+                                 imagePath.empty() ? L"C:\\Jogos\\FiveM\\" + imageName : imagePath,
+                                 State().nextProcessSerial++});
+}
+
+}  // namespace
+
 std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath) {
     const std::uint32_t id = State().nextProcessId++;
-    State().processes.push_back({{id, imageName}, imagePath.empty() ? L"C:\\Jogos\\FiveM\\" + imageName : imagePath});
+    StartProcess(id, imageName, imagePath);
     return id;
+}
+
+void ReuseProcessId(std::uint32_t processId, const std::wstring& imageName, const std::wstring& imagePath) {
+    RemoveProcess(processId);
+    StartProcess(processId, imageName, imagePath);
 }
 
 void RemoveProcess(std::uint32_t processId) {
@@ -32,7 +48,28 @@ void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId
 
 const std::vector<Termination>& Terminations() { return State().terminations; }
 
-int OpenProcessHandles() { return State().openProcessHandles; }
+namespace {
+
+int OpenHandles(bool watch) {
+    int count = 0;
+    for (const auto& [handle, state] : State().processHandles)
+        count += state.watch == watch;
+    return count;
+}
+
+}  // namespace
+
+int OpenProcessHandles() { return OpenHandles(false); }
+
+int HeldProcessHandles() { return OpenHandles(true); }
+
+void RefuseProcessWatch(bool refuse) { State().refuseProcessWatch = refuse; }
+
+int Snapshots() { return State().snapshots; }
+
+void AfterNextSnapshot(std::function<void()> change) { State().afterNextSnapshot = std::move(change); }
+
+int WindowEnumerations() { return State().windowEnumerations; }
 
 void SetWindowAnswers(os::WindowHandle window, bool answers) {
     if (answers) {
@@ -76,22 +113,25 @@ void RemoveWindow(os::WindowHandle window) {
 
 namespace os {
 
-std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
-    if (ShouldFail("SnapshotProcesses")) return std::nullopt;
-    std::vector<ProcessEntry> entries;
-    for (const auto& p : State().processes)
-        entries.push_back(p.entry);
-    return entries;
+// Reuses the entries' strings as the real snapshot does.
+bool SnapshotProcesses(std::vector<ProcessEntry>& entries) {
+    static const std::string operation = "SnapshotProcesses";  // asked on every tick that looks for FiveM
+    ++State().snapshots;
+    if (ShouldFail(operation)) {
+        entries.clear();
+        return false;
+    }
+    const auto& all = State().processes;
+    entries.resize(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        entries[i].processId = all[i].entry.processId;
+        entries[i].imageName.assign(all[i].entry.imageName);
+    }
+    if (auto change = std::exchange(State().afterNextSnapshot, nullptr)) change();
+    return true;
 }
 
 std::uint32_t CurrentProcessId() { return State().ownProcessId; }
-
-std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
-    if (ShouldFail("ProcessImagePath")) return std::nullopt;
-    for (const auto& p : State().processes)
-        if (p.entry.processId == processId) return p.imagePath;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -101,32 +141,62 @@ const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
     return nullptr;
 }
 
+// The process a handle was opened to, while it runs.
+const sim::detail::Machine::Process* ProcessOf(ProcessHandle process) {
+    const auto handle = State().processHandles.find(process);
+    if (handle == State().processHandles.end()) return nullptr;
+    for (const auto& p : State().processes)
+        if (p.serial == handle->second.serial) return &p;
+    return nullptr;
+}
+
+std::optional<ProcessHandle> Open(std::uint32_t processId, bool watch) {
+    const auto* p = FindProcess(processId);
+    if (!p) return std::nullopt;
+    const ProcessHandle handle = State().nextProcessHandle++;
+    State().processHandles[handle] = {p->serial, watch};
+    return handle;
+}
+
 }  // namespace
 
-// A handle is the process id itself; it stays usable after the process is gone.
+bool ProcessImagePath(std::uint32_t processId, std::wstring& path) {
+    static const std::string operation = "ProcessImagePath";  // asked for every window of every tick
+    if (ShouldFail(operation)) return false;
+    const auto* p = FindProcess(processId);
+    if (!p) return false;
+    path.assign(p->imagePath);
+    return true;
+}
+
+// A handle names one process, not its id; it stays usable after the process is gone.
+std::optional<ProcessHandle> OpenProcessToWatch(std::uint32_t processId) {
+    if (State().refuseProcessWatch) return std::nullopt;
+    return Open(processId, true);
+}
+
 std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
-    if (ShouldFail("OpenProcessForTermination") || !FindProcess(processId)) return std::nullopt;
-    ++State().openProcessHandles;
-    return ProcessHandle{processId};
+    if (ShouldFail("OpenProcessForTermination")) return std::nullopt;
+    return Open(processId, false);
 }
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
-    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
+    const auto* p = ProcessOf(process);
     if (ShouldFail("ImagePathOf") || !p) return std::nullopt;
     return p->imagePath;
 }
 
-bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std::uint32_t>(process)) != nullptr; }
+bool IsStillRunning(ProcessHandle process) { return ProcessOf(process) != nullptr; }
 
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
-    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
+    const auto* p = ProcessOf(process);
     if (ShouldFail("TerminateWithExitCode") || !p) return false;
     State().terminations.push_back({p->entry.processId, p->entry.imageName, exitCode});
     sim::RemoveProcess(p->entry.processId);
     return true;
 }
 
-void CloseProcess(ProcessHandle) { --State().openProcessHandles; }
+void CloseProcess(ProcessHandle process) { State().processHandles.erase(process); }
 
 bool WindowAnswers(WindowHandle window, std::uint32_t) {
     ++State().windowQuestions;
@@ -145,11 +215,11 @@ std::vector<ChildControl> DescendantControls(WindowHandle window) {
     return {};
 }
 
-std::vector<TopWindow> TopLevelWindows() {
-    std::vector<TopWindow> windows;
+void TopLevelWindows(std::vector<TopWindow>& windows) {
+    ++State().windowEnumerations;
+    windows.clear();
     for (const auto& w : State().windows)
         windows.push_back(w.window);
-    return windows;
 }
 
 bool WindowExists(WindowHandle window) {

@@ -51,8 +51,20 @@ struct Machine {
     struct Process {
         os::ProcessEntry entry;
         std::wstring imagePath;
+        std::uint64_t serial;  // this process among all, its id may be taken again later
     };
     std::vector<Process> processes;
+    std::uint64_t nextProcessSerial = 1;
+    struct ProcessHandleState {
+        std::uint64_t serial;
+        bool watch;  // opened to be watched, not to be ended
+    };
+    std::map<std::uintptr_t, ProcessHandleState> processHandles;
+    std::uintptr_t nextProcessHandle = 1;
+    bool refuseProcessWatch = false;
+    int snapshots = 0;
+    std::function<void()> afterNextSnapshot;
+    int windowEnumerations = 0;
     struct Window {
         os::TopWindow window;
         os::ClientSize size;
@@ -63,7 +75,6 @@ struct Machine {
     std::set<std::uintptr_t> silentWindows;
     int windowQuestions = 0;
     std::vector<Termination> terminations;
-    int openProcessHandles = 0;
     std::map<std::wstring, int> timeZones;
     std::uintptr_t nextWindow = 0x100;
     std::vector<ShellCall> shellCalls;
