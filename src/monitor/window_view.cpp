@@ -12,12 +12,17 @@ namespace {
 
 enum class Owner : unsigned char { Unknown, FiveM, Other };
 
+struct OwnerOfWindow {
+    Owner owner = Owner::Unknown;
+    std::uint32_t processId = 0;  // asked with the owner
+};
+
 struct WindowView {
     std::uint64_t look = 0;  // the look these windows belong to
     bool enumerated = false;
     std::vector<os::TopWindow> windows;
-    std::vector<Owner> owners;  // one per window, found when first asked
-    std::wstring imagePath;     // storage reused by every owner's image path
+    std::vector<OwnerOfWindow> owners;  // one per window, found when first asked
+    std::wstring imagePath;             // storage reused by every owner's image path
 } view;
 
 void Sync() {
@@ -26,7 +31,7 @@ void Sync() {
     view.look = look;
     view.enumerated = true;
     os::TopLevelWindows(view.windows);
-    view.owners.assign(view.windows.size(), Owner::Unknown);
+    view.owners.assign(view.windows.size(), OwnerOfWindow{});
 }
 
 // The file name part of a path: after its last "\" or "/".
@@ -54,12 +59,13 @@ const std::vector<os::TopWindow>& ViewedWindows() {
 
 bool IsOwnedByFiveM(std::size_t index) {
     Sync();
-    Owner& owner = view.owners[index];
-    if (owner != Owner::Unknown) return owner == Owner::FiveM;
-    const std::uint32_t processId = view.windows[index].ownerProcessId;
+    OwnerOfWindow& found = view.owners[index];
+    if (found.owner != Owner::Unknown) return found.owner == Owner::FiveM;
+    found.processId = os::WindowOwnerProcessId(view.windows[index].handle);
     // Windows of one process, within one look, share their owner's answer.
-    for (std::size_t i = 0; i < index && owner == Owner::Unknown; ++i)
-        if (view.owners[i] != Owner::Unknown && view.windows[i].ownerProcessId == processId) owner = view.owners[i];
-    if (owner == Owner::Unknown) owner = FindOwner(processId);
-    return owner == Owner::FiveM;
+    for (std::size_t i = 0; i < index && found.owner == Owner::Unknown; ++i)
+        if (view.owners[i].owner != Owner::Unknown && view.owners[i].processId == found.processId)
+            found.owner = view.owners[i].owner;
+    if (found.owner == Owner::Unknown) found.owner = FindOwner(found.processId);
+    return found.owner == Owner::FiveM;
 }

@@ -14,7 +14,6 @@ struct TopWindow {
     WindowHandle handle;
     bool visible;
     bool iconic;
-    std::uint32_t ownerProcessId;
 };
 
 struct ClientSize {
@@ -30,6 +29,8 @@ struct ChildControl {
 // Every top-level window into windows, in the system's enumeration order,
 // reusing its storage.
 void TopLevelWindows(std::vector<TopWindow>& windows);
+// The id of the process that owns the window; 0 when the window is gone.
+std::uint32_t WindowOwnerProcessId(WindowHandle window);
 // The handle still names a window (handles die with their window at any time).
 bool WindowExists(WindowHandle window);
 std::optional<ClientSize> WindowClientSize(WindowHandle window);

@@ -99,7 +99,7 @@ void AddChildControl(os::WindowHandle window, const std::wstring& className, con
 
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
     const os::WindowHandle handle = State().nextWindow++;
-    State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}, L"", {}});
+    State().windows.push_back({{handle, visible, iconic}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
     return handle;
 }
 
@@ -220,6 +220,12 @@ void TopLevelWindows(std::vector<TopWindow>& windows) {
     windows.clear();
     for (const auto& w : State().windows)
         windows.push_back(w.window);
+}
+
+std::uint32_t WindowOwnerProcessId(WindowHandle window) {
+    for (const auto& w : State().windows)
+        if (w.window.handle == window) return w.ownerProcessId;
+    return 0;
 }
 
 bool WindowExists(WindowHandle window) {

@@ -67,6 +67,7 @@ struct Machine {
     int windowEnumerations = 0;
     struct Window {
         os::TopWindow window;
+        std::uint32_t ownerProcessId;
         os::ClientSize size;
         std::wstring title;
         std::vector<os::ChildControl> children;

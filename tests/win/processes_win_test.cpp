@@ -95,7 +95,7 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     auto hidden = find();
     ASSERT_TRUE(hidden.has_value());
     EXPECT_FALSE(hidden->visible);
-    EXPECT_EQ(hidden->ownerProcessId, GetCurrentProcessId());
+    EXPECT_EQ(os::WindowOwnerProcessId(hidden->handle), GetCurrentProcessId());
 
     ShowWindow(window, SW_SHOWNORMAL);
     EXPECT_TRUE(find()->visible);
@@ -110,4 +110,5 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     DestroyWindow(window);
     EXPECT_FALSE(find().has_value());
     EXPECT_EQ(os::WindowClientSize(reinterpret_cast<os::WindowHandle>(window)), std::nullopt);
+    EXPECT_EQ(os::WindowOwnerProcessId(reinterpret_cast<os::WindowHandle>(window)), 0u);
 }
