@@ -1,7 +1,9 @@
 #include "monitor/window_view.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"
@@ -12,17 +14,14 @@ namespace {
 
 enum class Owner : unsigned char { Unknown, FiveM, Other };
 
-struct OwnerOfWindow {
-    Owner owner = Owner::Unknown;
-    std::uint32_t processId = 0;  // asked with the owner
-};
-
 struct WindowView {
     std::uint64_t look = 0;  // the look these windows belong to
     bool enumerated = false;
     std::vector<os::TopWindow> windows;
-    std::vector<OwnerOfWindow> owners;  // one per window, found when first asked
-    std::wstring imagePath;             // storage reused by every owner's image path
+    std::vector<Owner> owners;  // one per window, found when first asked
+    // The owners asked in this look, by process id: windows of one process share the answer.
+    std::vector<std::pair<std::uint32_t, Owner>> ownersByProcess;
+    std::wstring imagePath;  // storage reused by every owner's image path
 } view;
 
 void Sync() {
@@ -31,7 +30,8 @@ void Sync() {
     view.look = look;
     view.enumerated = true;
     os::TopLevelWindows(view.windows);
-    view.owners.assign(view.windows.size(), OwnerOfWindow{});
+    view.owners.assign(view.windows.size(), Owner::Unknown);
+    view.ownersByProcess.clear();
 }
 
 // The file name part of a path: after its last "\" or "/".
@@ -59,13 +59,18 @@ const std::vector<os::TopWindow>& ViewedWindows() {
 
 bool IsOwnedByFiveM(std::size_t index) {
     Sync();
-    OwnerOfWindow& found = view.owners[index];
-    if (found.owner != Owner::Unknown) return found.owner == Owner::FiveM;
-    found.processId = os::WindowOwnerProcessId(view.windows[index].handle);
-    // Windows of one process, within one look, share their owner's answer.
-    for (std::size_t i = 0; i < index && found.owner == Owner::Unknown; ++i)
-        if (view.owners[i].owner != Owner::Unknown && view.owners[i].processId == found.processId)
-            found.owner = view.owners[i].owner;
-    if (found.owner == Owner::Unknown) found.owner = FindOwner(found.processId);
-    return found.owner == Owner::FiveM;
+    Owner& owner = view.owners[index];
+    if (owner == Owner::Unknown) {
+        const std::uint32_t processId = os::WindowOwnerProcessId(view.windows[index].handle);
+        auto& known = view.ownersByProcess;
+        const auto at = std::lower_bound(known.begin(), known.end(), processId,
+                                         [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+        if (at != known.end() && at->first == processId) {
+            owner = at->second;
+        } else {
+            owner = FindOwner(processId);
+            known.insert(at, {processId, owner});
+        }
+    }
+    return owner == Owner::FiveM;
 }

@@ -9,6 +9,18 @@
 using sim::detail::ShouldFail;
 using sim::detail::State;
 
+namespace {
+
+// Windows are kept in the order they were added, which is the order of their handles.
+sim::detail::Machine::Window* FindWindow(os::WindowHandle window) {
+    auto& all = State().windows;
+    const auto found = std::lower_bound(all.begin(), all.end(), window,
+                                        [](const auto& w, os::WindowHandle h) { return w.window.handle < h; });
+    return found != all.end() && found->window.handle == window ? &*found : nullptr;
+}
+
+}  // namespace
+
 namespace sim {
 
 namespace {
@@ -80,16 +92,6 @@ void SetWindowAnswers(os::WindowHandle window, bool answers) {
 }
 
 int WindowQuestions() { return State().windowQuestions; }
-
-namespace {
-
-detail::Machine::Window* FindWindow(os::WindowHandle window) {
-    for (auto& w : State().windows)
-        if (w.window.handle == window) return &w;
-    return nullptr;
-}
-
-}  // namespace
 
 void SetWindowTitle(os::WindowHandle window, const std::wstring& title) { FindWindow(window)->title = title; }
 
@@ -204,15 +206,13 @@ bool WindowAnswers(WindowHandle window, std::uint32_t) {
 }
 
 std::wstring WindowTitle(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.title;
-    return std::wstring();
+    const auto* w = FindWindow(window);
+    return w ? w->title : std::wstring();
 }
 
 std::vector<ChildControl> DescendantControls(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.children;
-    return {};
+    const auto* w = FindWindow(window);
+    return w ? w->children : std::vector<ChildControl>{};
 }
 
 void TopLevelWindows(std::vector<TopWindow>& windows) {
@@ -223,21 +223,16 @@ void TopLevelWindows(std::vector<TopWindow>& windows) {
 }
 
 std::uint32_t WindowOwnerProcessId(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.ownerProcessId;
-    return 0;
+    const auto* w = FindWindow(window);
+    return w ? w->ownerProcessId : 0;
 }
 
-bool WindowExists(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return true;
-    return false;
-}
+bool WindowExists(WindowHandle window) { return FindWindow(window) != nullptr; }
 
 std::optional<ClientSize> WindowClientSize(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.size;
-    return std::nullopt;
+    const auto* w = FindWindow(window);
+    if (!w) return std::nullopt;
+    return w->size;
 }
 
 }  // namespace os
