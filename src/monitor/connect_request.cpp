@@ -20,6 +20,8 @@ void RequestFiveMConnect() {
     MonitorSession& s = monitorSession;
     const std::uint32_t now = os::TickCount32();
     const os::ShellOutcome outcome = os::OpenUrlViaExplorer(L"fivem://connect/" + address);
+    // Whatever Explorer answers, FiveM may be starting: the next question looks again.
+    SystemChanged();
     s.lastRequestTick = now;
     s.requestGuardActive = true;
     s.nextAttemptTick = now + 5000;
@@ -32,8 +34,6 @@ void RequestFiveMConnect() {
     s.loadWatchDone = false;
     s.gtaSeen = false;
     s.absentTicks = 0;
-    // Explorer has handed the URL over: FiveM may be starting already.
-    SystemChanged();
     s.launchDetected = IsFiveMRunning();
     s.awaitingLaunch = true;
     LogActivity(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...");
