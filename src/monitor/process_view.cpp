@@ -75,11 +75,14 @@ bool Hold(HeldProcess& held, const ViewedProcess& process) {
     return true;
 }
 
-void Rehold(HeldProcess& held, Liveness& liveness, FiveMRole role, std::uint32_t self) {
-    bool listed = false;
+bool Lists(const HeldProcess& held, FiveMRole role) {
     for (const ViewedProcess& p : view.processes)
-        listed = listed || (p.processId == held.processId && p.role == role);
-    if (held.handle != 0 && !listed) Release(held);
+        if (p.processId == held.processId && p.role == role) return true;
+    return false;
+}
+
+void Rehold(HeldProcess& held, Liveness& liveness, FiveMRole role, std::uint32_t self) {
+    if (held.handle != 0 && !Lists(held, role)) Release(held);
     if (held.handle != 0) return;
     for (const ViewedProcess& p : view.processes) {
         if (p.role != role || p.processId == self || !Hold(held, p)) continue;
