@@ -9,6 +9,7 @@
 #include <stop_token>
 #include <string>
 
+#include "os/processes.h"
 #include "os/window_reading.h"
 
 // Log-watch and hang-watch state, reset as a whole by every start and stop.
@@ -20,6 +21,12 @@ struct WatchState {
     std::uint32_t lastHangCheckTick = 0;
     std::int32_t unresponsiveChecks = 0;
     bool logDisconnectNoticeGiven = false;
+};
+
+// A process held open across ticks; see process_view.cpp.
+struct HeldProcess {
+    os::ProcessHandle handle = 0;  // 0: none held
+    std::uint32_t processId = 0;
 };
 
 struct MonitorSession {
@@ -65,6 +72,10 @@ struct MonitorSession {
     // When ocrTask started, and the request that asks its worker to give up.
     std::uint32_t ocrTaskStartTick = 0;
     std::stop_source ocrTaskStop;
+    // FiveM's launcher and game process, held once found while monitoring is on,
+    // so that a tick learns whether they still run without a process snapshot.
+    HeldProcess heldLauncher;
+    HeldProcess heldGame;
 };
 
 extern MonitorSession monitorSession;

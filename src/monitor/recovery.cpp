@@ -5,6 +5,8 @@
 #include "app/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/process_view.h"
+#include "monitor/shared_look.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/controls.h"
@@ -97,12 +99,12 @@ void RunPendingRecovery() {
 }
 
 void TerminateFiveMProcesses() {
-    const auto snapshot = os::SnapshotProcesses();
-    if (!snapshot) return;
+    const SharedLook look;
     const std::uint32_t self = os::CurrentProcessId();
-    for (const os::ProcessEntry& entry : *snapshot) {
-        const std::wstring name = LowerCaseName(entry.imageName);
-        if (entry.processId == self || !IsFiveMImageName(name)) continue;
+    bool ended = false;
+    for (const ViewedProcess& entry : ViewedProcesses()) {
+        const std::wstring& name = entry.lowerName;
+        if (entry.processId == self || entry.role == FiveMRole::None) continue;
         const auto process = os::OpenProcessForTermination(entry.processId);
         if (!process) continue;
         // The id may have been reused by another program since the snapshot: only
@@ -112,9 +114,13 @@ void TerminateFiveMProcesses() {
         if (sameImage && os::IsStillRunning(*process)) {
             LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
                         name + L").");
-            if (os::TerminateWithExitCode(*process, 1))
+            if (os::TerminateWithExitCode(*process, 1)) {
+                ended = true;
                 LogActivity(L"Recuperacao: encerrado somente processo FiveM: " + name);
+            }
         }
         os::CloseProcess(*process);
     }
+    // What was seen before the termination is no longer the state of the system.
+    if (ended) SystemChanged();
 }

@@ -97,6 +97,9 @@ const std::vector<ShownBox>& ShownBoxes();
 std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath = L"");
 void RemoveProcess(std::uint32_t processId);
 void RemoveProcessesNamed(const std::wstring& imageName);
+// Another program starts under the id of a process that has ended (the process
+// is ended first when it still runs). Handles opened to the old one stay its own.
+void ReuseProcessId(std::uint32_t processId, const std::wstring& imageName, const std::wstring& imagePath = L"");
 void SetOwnProcessId(std::uint32_t processId);
 // Processes ended through TerminateWithExitCode, with their exit codes, in order.
 struct Termination {
@@ -107,6 +110,16 @@ struct Termination {
 const std::vector<Termination>& Terminations();
 // Handles opened for termination and not closed yet.
 int OpenProcessHandles();
+// Handles opened to watch a process and not closed yet.
+int HeldProcessHandles();
+// Opening a process to watch it fails (as for a FiveM started with rights this
+// program lacks): every question about processes then takes a snapshot.
+void RefuseProcessWatch(bool refuse);
+// Process snapshots taken since the reset, failed ones included.
+int Snapshots();
+// Runs once, right after the next snapshot is taken: the processes change
+// between what a snapshot lists and what is done with it.
+void AfterNextSnapshot(std::function<void()> change);
 
 // Top-level windows, in enumeration order of creation.
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
@@ -119,6 +132,8 @@ void SetWindowAnswers(os::WindowHandle window, bool answers);
 // How many times a window was asked to answer, and how long the last asker would wait.
 int WindowQuestions();
 std::uint32_t LastWindowQuestionTimeout();
+// Enumerations of the top-level windows since the reset.
+int WindowEnumerations();
 
 // OCR readings: every start is recorded, and a reading runs until the test
 // completes it (oldest first) with a result, or breaks it; it never ends by
