@@ -116,6 +116,7 @@ TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
 class CatalogueWithPhraseBook : public ::testing::Test {
 protected:
     void SetUp() override {
+        ClearPhraseBook();
         ASSERT_EQ(AddPhraseFile("Servidor desligando\treinicio\n"
                                 "Voc\xC3\xAA foi banido\tpunicao\n"
                                 "foi removido\tpalavra-punicao\n"
