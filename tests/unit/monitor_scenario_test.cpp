@@ -469,7 +469,7 @@ TEST_F(EngineTest, StartingWithFiveMOpenSkipsTheDetectionLineButReportsTheGame) 
 
 TEST_F(EngineTest, MonitoringOffDoesNothingOnATick) {
     Launcher();
-    sim::AddWindow(Game(), 1280, 720);
+    sim::AddChildControl(sim::AddWindow(Game(), 1280, 720), L"Static", L"You have been banned");
     Tick(100);
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(monitorSession.gtaSeen);

@@ -71,6 +71,32 @@ TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
     EXPECT_EQ(FromUtf8("\xED\xA0\x80"), L"\xFFFD");      // an encoded surrogate
 }
 
+// Every malformed form is one U+FFFD, and decoding goes on at the first byte not used.
+TEST(Utf8, EachMalformedSequenceBecomesOneReplacement) {
+    struct Case {
+        std::string utf8;
+        std::wstring text;
+    };
+    const std::wstring bad(1, L'\xFFFD');
+    const Case cases[] = {
+        {std::string(1, '\0'), std::wstring(1, L'\0')},  // a NUL byte is a character
+        {"\x80", bad},                                   // a continuation byte alone
+        {"\xC1\xBF", bad},                               // U+007F in two bytes
+        {"\xE0\x9F\xBF", bad},                           // U+07FF in three
+        {"\xF0\x8F\xBF\xBF", bad},                       // U+FFFF in four
+        {"\xED\xBF\xBF", bad},                           // the last surrogate
+        {"\xF8\x88\x80\x80", bad + bad + bad + bad},     // no five-byte forms: each byte alone
+        {"\xC3z", bad + L"z"},                           // cut short, then the next character
+        {"\xF1\x80\x80\x80", L"\U00040000"},             // a lead byte of every kind
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (unsigned char b : c.utf8)
+            shown += std::to_string(b) + " ";
+        EXPECT_EQ(FromUtf8(c.utf8), c.text) << shown;
+    }
+}
+
 TEST(SplitFileLines, EndsLinesAtLfAndDropsTheCrBeforeIt) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(SplitFileLines(""), Lines{});

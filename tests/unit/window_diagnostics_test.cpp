@@ -70,11 +70,12 @@ TEST_F(WindowDiagnosticsTest, WhenWindowsDisagreeTheFirstFindingInOrderActs) {
 }
 
 TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
+    enum class Owner { Game, OtherProgram, ThisProgram, Gone };
     struct Case {
         const char* name;
         std::vector<std::pair<std::wstring, std::wstring>> children;
         std::wstring title;
-        bool ownedByGame;
+        Owner owner;
         bool visible;
         bool iconic;
         std::wstring lastLine;  // empty: nothing logged
@@ -82,28 +83,42 @@ TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
     const std::wstring licence = std::wstring(L"Restricao de licenca da plataforma.") + kSuspended;
     const std::wstring banned = std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended;
     const std::wstring disconnect = std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended;
+    const std::vector<std::pair<std::wstring, std::wstring>> expelled = {{L"Static", L"voce foi expulso"}};
     const Case cases[] = {
-        {"licence", {{L"Button", L"Platform License Agreement"}}, L"FiveM", true, true, false, licence},
-        {"title alone", {}, L"You were kicked", true, true, false, banned},
-        {"minimised windows are read", {{L"Static", L"voce foi expulso"}}, L"x", true, true, true, banned},
-        {"hidden windows are not", {{L"Static", L"voce foi expulso"}}, L"x", true, false, false, L""},
-        {"other programs are not", {{L"Static", L"voce foi expulso"}}, L"x", false, true, false, L""},
-        {"edit boxes count for nothing", {{L"Edit", L"You have been banned"}}, L"x", true, true, false, L""},
-        {"class names are case-sensitive", {{L"STATIC", L"You have been banned"}}, L"x", true, true, false, L""},
+        {"licence", {{L"Button", L"Platform License Agreement"}}, L"FiveM", Owner::Game, true, false, licence},
+        {"title alone", {}, L"You were kicked", Owner::Game, true, false, banned},
+        {"minimised windows are read", expelled, L"x", Owner::Game, true, true, banned},
+        {"hidden windows are not", expelled, L"x", Owner::Game, false, false, L""},
+        {"other programs are not", expelled, L"x", Owner::OtherProgram, true, false, L""},
+        {"nor this program, whatever its name", expelled, L"x", Owner::ThisProgram, true, false, L""},
+        {"nor a window whose program has gone", expelled, L"x", Owner::Gone, true, false, L""},
+        {"edit boxes count for nothing", {{L"Edit", L"You have been banned"}}, L"x", Owner::Game, true, false, L""},
+        {"class names are case-sensitive", {{L"STATIC", L"You have been banned"}}, L"x", Owner::Game, true, false, L""},
         {"a disconnection without reason",
          {{L"Static", L"Disconnected: sem motivo"}},
          L"x",
-         true,
+         Owner::Game,
          true,
          false,
          disconnect},
-        {"a restart notice alone", {{L"Static", L"Server restarting soon"}}, L"x", true, true, false, L""},
+        {"a restart notice alone", {{L"Static", L"Server restarting soon"}}, L"x", Owner::Game, true, false, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const std::uint32_t owner =
-            c.ownedByGame ? game_ : sim::AddProcess(L"notepad.exe", L"C:\\Windows\\notepad.exe");
+        std::uint32_t owner = game_;
+        switch (c.owner) {
+            case Owner::Game: break;
+            case Owner::OtherProgram: owner = sim::AddProcess(L"notepad.exe", L"C:\\Windows\\notepad.exe"); break;
+            case Owner::ThisProgram:
+                owner = sim::AddProcess(L"FiveM.exe", L"C:\\VRQ\\FiveM.exe");
+                sim::SetOwnProcessId(owner);
+                break;
+            case Owner::Gone:
+                owner = sim::AddProcess(L"FiveM.exe");
+                sim::RemoveProcess(owner);
+                break;
+        }
         const os::WindowHandle window = sim::AddWindow(owner, 800, 600, c.visible, c.iconic);
         sim::SetWindowTitle(window, c.title);
         for (const auto& [className, text] : c.children)
@@ -112,6 +127,17 @@ TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
         DiagnoseFiveMWindows();
         EXPECT_EQ(Messages().size() > before ? Messages().back() : L"", c.lastLine);
     }
+}
+
+TEST_F(WindowDiagnosticsTest, ADisconnectionWithoutReasonIsIgnoredWhileTheGameLoads) {
+    GameWindow({{L"Static", L"Disconnected: sem motivo"}});
+    monitorSession.connectRequestTick = os::TickCount32();
+    sim::AdvanceTick(6 * 60000 - 1);
+    DiagnoseFiveMWindows();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    sim::AdvanceTick(1);
+    DiagnoseFiveMWindows();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
 }
 
 TEST_F(WindowDiagnosticsTest, ARestartScreenRaisesOneRequestOnceTheLoadWindowIsOver) {
@@ -141,7 +167,8 @@ TEST_F(WindowDiagnosticsTest, ARestartScreenRaisesOneRequestOnceTheLoadWindowIsO
 TEST_F(WindowDiagnosticsTest, ACrashDialogIsReportedWithGuidanceAtMostEvery120Seconds) {
     sim::PutFile(DataDir + L"\\crashes.tsv",
                  "nao usado\tcrash em biblioteca do windows\tcaixa diferente\n"
-                 "outra coisa\tCrash em biblioteca do Windows\tReinstale o Visual C++.\n");
+                 "outra coisa\tCrash em biblioteca do Windows\tReinstale o Visual C++.\n"
+                 "mais uma\tCrash em biblioteca do Windows\tso a primeira conta\n");
     LoadCrashRules();
     GameWindow({{L"Static", L"The instruction at ntdll.dll referenced memory"}}, L"FiveM Error");
     sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/abcdef";
@@ -169,6 +196,18 @@ TEST_F(WindowDiagnosticsTest, TheFirstCrashNoticeIsGivenEvenRightAfterTheCounter
     GameWindow({{L"Static", L"The instruction at ntdll.dll referenced memory"}}, L"FiveM Error");
     DiagnoseFiveMWindows();
     EXPECT_EQ(Messages().back(), L"Diagnostico de janela: Crash em biblioteca do Windows. Confira manualmente.");
+}
+
+// The limit is checked before each child: a text of 8191 characters still takes the next one.
+TEST_F(WindowDiagnosticsTest, TheChildTextLimitIs8192CharactersToTheCharacter) {
+    for (const std::size_t before : {std::size_t{8191}, std::size_t{8192}}) {
+        SCOPED_TRACE(before);
+        SetUp();
+        // The title "FiveM" and a space before the child's text.
+        GameWindow({{L"Static", std::wstring(before - 6, L'a')}, {L"Button", L"You have been banned"}});
+        DiagnoseFiveMWindows();
+        EXPECT_EQ(monitorSession.reconnectSuspended, before == 8191);
+    }
 }
 
 TEST_F(WindowDiagnosticsTest, ChildTextsStopOnceTheTextReaches8192Characters) {

@@ -231,7 +231,7 @@ def operator_mutants(src):
 def constant_mutants(src):
     for match in NUMBER.finditer(src.text):
         start, end = match.span(1)
-        if not src.is_code(start, end):
+        if not src.is_code(start, end) or ".reserve(" in src.line_text(src.line_of(start)):
             continue
         for delta in (1, -1):
             moved = moved_by_one(match.group(1), delta)
@@ -295,8 +295,9 @@ def statement_mutants(src):
         if JUMP_ONLY.match(code):
             yield src.mutant("return", first, end, "", f"'{code}' removed")
             continue
-        # Reserving capacity changes no result: not worth a build.
-        if DECLARATION.match(code) or re.match(r"(return|if|for|while)\b", code) or ".reserve(" in code:
+        # Reserving capacity changes no result, and a static_assert none at run
+        # time: neither is worth a build.
+        if DECLARATION.match(code) or re.match(r"(return|if|for|while|static_assert)\b", code) or ".reserve(" in code:
             continue
         yield src.mutant("stmt", first, end, "", f"statement removed ({last - number + 1} lines)")
 
