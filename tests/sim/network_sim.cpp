@@ -59,13 +59,25 @@ std::size_t OtherThreads() {
 }
 
 // A notice or an update check of the last test still on its way would
-// otherwise land in the next one's records. Wine runs threads of its own in
-// every process: the count found at the first reset is the one waited for.
+// otherwise land in the next one's records. Wine also runs threads of its own
+// in every process, and starts some of them only later: a count that holds
+// still for a quarter of a second is taken as the system's, not a worker's.
 void WaitForWorkers() {
-    static const std::size_t own = OtherThreads();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (OtherThreads() > own && std::chrono::steady_clock::now() < deadline)
+    using Clock = std::chrono::steady_clock;
+    static std::size_t own = OtherThreads();
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::size_t last = OtherThreads();
+    auto steadySince = Clock::now();
+    while (last > own && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::size_t count = OtherThreads();
+        if (count != last) {
+            last = count;
+            steadySince = Clock::now();
+        } else if (Clock::now() - steadySince > std::chrono::milliseconds(250)) {
+            own = count;
+        }
+    }
 }
 
 }  // namespace
