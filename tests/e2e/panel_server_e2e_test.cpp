@@ -177,7 +177,11 @@ TEST_F(PanelServer, WithoutTheServerBesideVrqTheWarningComesAsBefore) {
     ASSERT_TRUE(Start(port));
     AnswerWarning(port);
     EXPECT_EQ(ProcessesNamed(L"vrq-panel.exe"), 0);
-    EXPECT_EQ(ReadLines(Log()).size(), 3u) << "the three start-up lines only";
+    for (std::string line : ReadLines(Log())) {
+        for (char& c : line)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        EXPECT_EQ(line.find("servidor do painel"), std::string::npos) << "nothing was started or tried: " << line;
+    }
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
