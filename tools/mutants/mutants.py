@@ -495,12 +495,12 @@ class Worker:
         unit = self.binary("vrq_unit_tests")
         commands = []
         slow = ":".join(self.slow_tests)
-        commands.append([unit, "--gtest_fail_fast", "--gtest_brief=1"] + ([f"--gtest_filter=-{slow}"] if slow else []))
+        commands.append([unit, "--gtest_fail_fast"] + ([f"--gtest_filter=-{slow}"] if slow else []))
         if slow:
-            commands.append([unit, "--gtest_fail_fast", "--gtest_brief=1", f"--gtest_filter={slow}"])
+            commands.append([unit, "--gtest_fail_fast", f"--gtest_filter={slow}"])
         panel = self.binary("vrq_panel_tests")
         if panel:
-            commands.append([panel, "--gtest_fail_fast", "--gtest_brief=1"])
+            commands.append([panel, "--gtest_fail_fast"])
         scan = self.binary("vrq-scan")
         if scan:
             commands.append([os.path.join(self.tree, "tests/scan/scan_test.sh"), scan])
@@ -557,13 +557,13 @@ class Worker:
             mutant.status = "survived"
             for command in self.test_commands():
                 code, output = self.run_tests(command, timeout=self.timeout)
-                if code is None:
-                    mutant.status, mutant.detail = "killed", "time-out: " + os.path.basename(command[0])
-                    break
-                if code != 0:
+                if code is None or code != 0:
+                    # The first failure, or the case that was running when the test crashed or hung.
                     failed = re.search(r"^\[  FAILED  \] (\S+)", output, re.M)
-                    mutant.status = "killed"
-                    mutant.detail = failed.group(1) if failed else f"{os.path.basename(command[-1])} exit {code}"
+                    running = re.findall(r"^\[ RUN      \] (\S+)", output, re.M)
+                    case = failed.group(1) if failed else (running[-1] if running else os.path.basename(command[0]))
+                    how = "time-out in " if code is None else "" if failed else f"exit {code} in "
+                    mutant.status, mutant.detail = "killed", how + case
                     break
         mutant.seconds = time.time() - began
         return mutant
