@@ -1,10 +1,18 @@
 // The catalogue over a 32 KiB block of log lines as FiveM writes them, the
-// most the log watcher reads in one scan.
+// most the log watcher reads in one scan: with the built-in lists alone, with
+// the shipped phrase book, and with a phrase book of 1000 phrases; and a memchr
+// over the same block, the floor any scan of it stands on.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "app/text.h"
+#include "detect/log_verdict.h"
+#include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
 
 namespace {
@@ -24,12 +32,142 @@ std::string RealisticBlock() {
     return block;
 }
 
-void BM_ClassifyLogText(benchmark::State& state) {
-    const std::string lower = FoldAsciiLower(RealisticBlock());
+const std::string& LowerBlock() {
+    static const std::string lower = FoldAsciiLower(RealisticBlock());
+    return lower;
+}
+
+std::string ShippedPhraseBook() {
+    std::ifstream in(VRQ_SOURCE_DIR "/package/frases.tsv", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// 1000 phrases of two to five words, in the languages of the shipped book's
+// sources, some of them Cyrillic and Greek.
+std::string ThousandPhrases() {
+    const char* const words[] = {
+        "servidor",
+        "reiniciando",
+        "desligando",
+        "voc\xC3\xAA",
+        "foi",
+        "banido",
+        "expulso",
+        "permanentemente",
+        "whitelist",
+        "precisa",
+        "entrar",
+        "discord",
+        "conectar",
+        "manuten\xC3\xA7\xC3\xA3o",
+        "agendado",
+        "cidade",
+        "server",
+        "shutting",
+        "down",
+        "restart",
+        "kicked",
+        "banned",
+        "reason",
+        "please",
+        "reconnect",
+        "later",
+        "has",
+        "sido",
+        "baneado",
+        "expulsado",
+        "reinicio",
+        "apagando",
+        "el",
+        "de",
+        "este",
+        "serveur",
+        "vous",
+        "avez",
+        "\xC3\xA9t\xC3\xA9",
+        "banni",
+        "wurdest",
+        "gebannt",
+        "zostałeś",
+        "zbanowany",
+        "\xD0\xB2\xD1\x8B",
+        "\xD0\xB7\xD0\xB0\xD0\xB1\xD0\xB0\xD0\xBD\xD0\xB5\xD0\xBD\xD1\x8B",
+        "\xD1\x81\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80",
+        "\xCE\xB1\xCF\x80\xCE\xBF\xCE\xBA\xCE\xBB\xCE\xB5\xCE\xAF\xCF\x83\xCF\x84\xCE\xB7\xCE\xBA\xCE\xB5\xCF\x82",
+        "admin",
+        "fila",
+        "espera",
+        "licen\xC3\xA7"
+        "a",
+        "rockstar",
+        "steam",
+        "aberta",
+        "txadmin",
+    };
+    const char* const classes[] = {"desconexao",           "punicao",  "palavra-punicao",
+                                   "restricao-plataforma", "reinicio", "erro-conexao"};
+    std::mt19937 random(1000);
+    std::string file;
+    for (int i = 0; i < 1000; ++i) {
+        const int count = 2 + static_cast<int>(random() % 4);
+        std::string phrase;
+        for (int w = 0; w < count; ++w)
+            phrase += std::string(w == 0 ? "" : " ") + words[random() % std::size(words)];
+        file += phrase + " " + std::to_string(i) + "\t" + classes[random() % std::size(classes)] + "\n";
+    }
+    return file;
+}
+
+void ClassifyBlock(benchmark::State& state) {
+    const std::string& lower = LowerBlock();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClassifyLogText(lower));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(lower.size()));
+    state.counters["phrases"] = static_cast<double>(PhraseBook().size());
+}
+
+void BM_ClassifyLogText(benchmark::State& state) {
+    ClearPhraseBook();
+    ClassifyBlock(state);
 }
 BENCHMARK(BM_ClassifyLogText);
+
+void BM_ClassifyLogTextShippedPhraseBook(benchmark::State& state) {
+    ClearPhraseBook();
+    AddPhraseFile(ShippedPhraseBook());
+    ClassifyBlock(state);
+    ClearPhraseBook();
+}
+BENCHMARK(BM_ClassifyLogTextShippedPhraseBook);
+
+void BM_ClassifyLogText1000Phrases(benchmark::State& state) {
+    ClearPhraseBook();
+    AddPhraseFile(ThousandPhrases());
+    ClassifyBlock(state);
+    ClearPhraseBook();
+}
+BENCHMARK(BM_ClassifyLogText1000Phrases);
+
+// What the log watcher asks: the block as read, capitals and all.
+void BM_JudgeLogBlockAsReadShippedPhraseBook(benchmark::State& state) {
+    ClearPhraseBook();
+    AddPhraseFile(ShippedPhraseBook());
+    const std::string block = RealisticBlock();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(JudgeLogBlock(block));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.size()));
+    ClearPhraseBook();
+}
+BENCHMARK(BM_JudgeLogBlockAsReadShippedPhraseBook);
+
+void BM_MemchrOverTheBlock(benchmark::State& state) {
+    const std::string& lower = LowerBlock();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lower.data());
+        benchmark::DoNotOptimize(std::memchr(lower.data(), '\x01', lower.size()));  // absent: the whole block
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(lower.size()));
+}
+BENCHMARK(BM_MemchrOverTheBlock);
 
 }  // namespace

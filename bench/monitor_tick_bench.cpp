@@ -1,7 +1,14 @@
 // The engine's own cost of one monitor tick on a busy desktop: 300 processes
 // and 60 top-level windows, monitoring on with automatic reconnection, the
-// game running (so every step has work to do and none of them logs).
+// game running (so every step has work to do and none of them logs). Beside
+// the time, per tick: the heap allocations, process snapshots and window
+// enumerations. The second case waits for a FiveM that is not running, the
+// path on which every tick must look for it in a snapshot.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "app/control_ids.h"
 #include "app/data_dir.h"
@@ -12,14 +19,28 @@
 
 namespace {
 
-void PrepareBusyDesktop() {
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+void PrepareBusyDesktop(bool fivemRunning, bool autoReconnect) {
     sim::Reset();
     DataDir = sim::TempFolder();
     monitorSession = MonitorSession{};
     for (int i = 0; i < 296; ++i)
         sim::AddProcess(L"servico_" + std::to_wstring(i) + L".exe");
-    const std::uint32_t launcher = sim::AddProcess(L"FiveM.exe");
-    const std::uint32_t game = sim::AddProcess(L"FiveM_b2699_GTAProcess.exe");
+    const std::uint32_t launcher = sim::AddProcess(fivemRunning ? L"FiveM.exe" : L"servico_296.exe");
+    const std::uint32_t game = sim::AddProcess(fivemRunning ? L"FiveM_b2699_GTAProcess.exe" : L"servico_297.exe");
     sim::AddProcess(L"Discord.exe");
     sim::AddProcess(L"steam.exe");
     for (int i = 0; i < 58; ++i)
@@ -27,21 +48,39 @@ void PrepareBusyDesktop() {
     sim::AddWindow(launcher, 640, 480);
     sim::AddWindow(game, 1920, 1080);
     sim::ControlState(ServerEdit).text = L"cidade.exemplo.com:30120";
-    sim::ControlState(AutoReconnectBox).checked = true;
-    sim::QueueAnswer(os::BoxAnswer::Yes);
+    sim::ControlState(AutoReconnectBox).checked = autoReconnect;
+    if (autoReconnect) sim::QueueAnswer(os::BoxAnswer::Yes);
     ToggleMonitoring();
     MonitorTick();  // the game is identified once, outside the measured loop
 }
 
-void BM_MonitorTick(benchmark::State& state) {
-    PrepareBusyDesktop();
+void RunTicks(benchmark::State& state) {
+    const long long allocationsBefore = allocations;
+    const int snapshotsBefore = sim::Snapshots();
+    const int enumerationsBefore = sim::WindowEnumerations();
     for (auto _ : state) {
         sim::AdvanceTick(250);
         MonitorTick();
     }
+    const double ticks = static_cast<double>(state.iterations());
+    state.counters["allocations/tick"] = static_cast<double>(allocations - allocationsBefore) / ticks;
+    state.counters["snapshots/tick"] = (sim::Snapshots() - snapshotsBefore) / ticks;
+    state.counters["enumerations/tick"] = (sim::WindowEnumerations() - enumerationsBefore) / ticks;
     state.counters["processes"] = 300;
     state.counters["windows"] = 60;
 }
+
+void BM_MonitorTick(benchmark::State& state) {
+    PrepareBusyDesktop(true, true);
+    RunTicks(state);
+}
 BENCHMARK(BM_MonitorTick);
+
+// Automatic reconnection off, so that no attempt is made (nor logged) while waiting.
+void BM_MonitorTickWithoutFiveM(benchmark::State& state) {
+    PrepareBusyDesktop(false, false);
+    RunTicks(state);
+}
+BENCHMARK(BM_MonitorTickWithoutFiveM);
 
 }  // namespace

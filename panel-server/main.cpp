@@ -1,13 +1,18 @@
 // vrq-panel: the local server of VRQ's web panel. Serves the page on
 // http://127.0.0.1:<VRQ_API_PORT or 8000>/painel/cliente until it is stopped.
 // Exit code 1, with one line on standard error, when the port cannot be used
-// or the server stops on an error.
+// or the server stops on an error. On Windows it has no console window:
+// vrq.exe starts it hidden with its output in a file of the data folder, and
+// run from a terminal it writes to that terminal.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "panel/api_port.h"
 #include "panel_http.h"
+#ifdef _WIN32
+#include "parent_console_win.h"
+#endif
 
 namespace {
 
@@ -21,6 +26,9 @@ std::uint16_t PortFromEnvironment() {
 }  // namespace
 
 int main() {
+#ifdef _WIN32
+    WriteToParentConsoleWhenNoOutput();
+#endif
     const unsigned port = PortFromEnvironment();
     bool started = false;
     const bool served = ServePanel(static_cast<std::uint16_t>(port), [port, &started] {

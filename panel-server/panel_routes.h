@@ -27,6 +27,15 @@ struct HeaderField {
 PanelAnswer AnswerPanelRequest(std::string_view method, std::string_view target, const std::vector<std::string>& hosts,
                                std::uint16_t port);
 
+// The answer to a request refused before it is routed: 400, 408, 413, 414,
+// 431 or 505, as ScanRequestHead and ParseRequestHead (or the time limit) decide.
+PanelAnswer RefusalAnswer(int status);
+
 // Sent with every answer: the page needs only its own files, and must not be
 // cached, framed or sniffed into another type.
 std::span<const HeaderField> PanelResponseHeaders();
+
+// The status line and header fields of an answer, its blank line included:
+// its type and length, PanelResponseHeaders, and "Connection: close" when the
+// connection ends after it.
+std::string AnswerHead(const PanelAnswer& answer, bool closing);

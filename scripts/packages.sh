@@ -1,9 +1,8 @@
 # Sourced: installs the Debian packages the builds and tests need, when missing.
-# dpkg-dev unpacks cpp-httplib's source package (scripts/cpp-httplib.sh);
 # chromium and Node run the panel tests.
 VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 openssl
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils
-    dpkg-dev chromium)
+    chromium)
 
 ensure_packages() {
     local missing=()

@@ -31,6 +31,15 @@ constexpr SettingLine kLines[] = {
 
 std::string CheckLine(int control) { return os::IsControlChecked(control) ? "1" : "0"; }
 
+// The new text is written whole beside config.txt and then takes its place in
+// one step: a full disk or a kill half way leaves the old settings as they were.
+bool ReplaceConfigFile(const std::string& bytes) {
+    const std::wstring temporary = ConfigPath() + L".tmp";
+    if (os::WriteFileBytes(temporary, bytes) && os::ReplaceFileWith(ConfigPath(), temporary)) return true;
+    os::RemoveFile(temporary);
+    return false;
+}
+
 }  // namespace
 
 bool IsValidRestartTime(const std::wstring& text) {
@@ -83,8 +92,11 @@ void SaveConfiguration() {
         LogActivity(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
         return;
     }
-    std::string file = ToLatin1(ReadServerAddress()) + "\r\n";
-    bool complete = true;
+    const std::wstring address = ReadServerAddress();
+    // Line 1 is single-byte: an address it cannot hold would come back as "?"
+    // and no longer be the player's server, so the old file is kept instead.
+    bool complete = FitsLatin1(address);
+    std::string file = ToLatin1(address) + "\r\n";
     for (const SettingLine& line : kLines) {
         switch (line.kind) {
             case LineKind::Text: file += ToLatin1(TrimText(os::ReadControlText(line.control))); break;
@@ -100,7 +112,7 @@ void SaveConfiguration() {
         }
         file += "\r\n";
     }
-    if (!complete || !os::WriteFileBytes(ConfigPath(), file)) {
+    if (!complete || !ReplaceConfigFile(file)) {
         LogActivity(L"Erro ao salvar configuracao.");
         return;
     }

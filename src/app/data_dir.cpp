@@ -2,6 +2,7 @@
 
 #include "os/environment.h"
 #include "os/files.h"
+#include "os/shell.h"
 
 std::wstring DataDir;
 
@@ -21,6 +22,14 @@ std::wstring ChooseDataDir(const std::optional<std::wstring>& dataDirVariable,
 void InitialiseDataDir() {
     DataDir = ChooseDataDir(os::EnvironmentVariable(L"VRQ_DATA_DIR"), os::RoamingAppDataFolder(), os::ExecutablePath());
     if (!DataDir.empty()) os::CreateFolderTree(DataDir);
+}
+
+PlayerFileCopies ReadPlayerFile(const std::wstring& name) {
+    const std::wstring own = DataDir + L"\\" + name;
+    const std::wstring beside = JoinPath(ParentFolder(os::ExecutablePath()), name);
+    // A copy that fails is no error: the shipped file is still read.
+    if (!os::PathExists(own) && os::PathExists(beside)) os::CopyFileIfMissing(beside, own);
+    return {os::ReadFileBytes(own), os::ReadFileBytes(beside)};
 }
 
 std::wstring ParentFolder(const std::wstring& path) {

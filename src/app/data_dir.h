@@ -14,6 +14,16 @@ std::wstring ChooseDataDir(const std::optional<std::wstring>& dataDirVariable,
 // Chooses DataDir from the environment and creates it with its parents.
 void InitialiseDataDir();
 
+// A file the player owns and the program ships beside its executable:
+// DataDir\name, first copied from beside the executable when it is missing
+// (never overwriting one), and the shipped file itself, each read with sharing;
+// nothing for a file that cannot be read.
+struct PlayerFileCopies {
+    std::optional<std::string> own;
+    std::optional<std::string> beside;
+};
+PlayerFileCopies ReadPlayerFile(const std::wstring& name);
+
 // The path without its last component and the separators before it.
 std::wstring ParentFolder(const std::wstring& path);
 // The last component of a path (after the last "\\" or "/").

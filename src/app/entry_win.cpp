@@ -9,6 +9,7 @@
 #include "app/drawing_resources_win.h"
 #include "app/main_window_win.h"
 #include "detect/ocr_reader.h"
+#include "notify/update_results.h"
 #include "os/environment.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
@@ -48,6 +49,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
 
     FinishOcrReading();
+    DropUpdateResults();
     FreeDrawingResources();
     Gdiplus::GdiplusShutdown(gdiplusToken);
     CoUninitialize();

@@ -16,11 +16,13 @@
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
 #include "os/main_window_win.h"
+#include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
 #include "panel/panel_tick.h"
 
 static_assert(kUpdateResultMessage == WM_APP + 42);
+static_assert(kPanelCommandMessage == WM_APP + 44 && kPanelCommandMessage != kPanelFailureMessage);
 
 namespace {
 
@@ -141,8 +143,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 MonitorTick();
             }
             return 0;
-        case kUpdateResultMessage: ShowUpdateResult(reinterpret_cast<UpdateCheckResult*>(lParam)); return 0;
+        case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);

@@ -1,5 +1,8 @@
 #include "app/text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 bool IsTrimmed(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
@@ -63,6 +66,10 @@ std::string ToLatin1(const std::wstring& text) {
     out.reserve(text.size());
     ForEachCodePoint(text, [&](char32_t c) { out.push_back(c <= 0xFF ? static_cast<char>(c) : '?'); });
     return out;
+}
+
+bool FitsLatin1(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<std::uint32_t>(c) <= 0xFF; });
 }
 
 std::wstring FromLatin1(std::string_view bytes) {
@@ -133,6 +140,16 @@ std::wstring FromUtf8(std::string_view bytes) {
         i = j;
     }
     return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+    const std::wstring decoded = FromUtf8(bytes);
+    // A U+FFFD that the bytes themselves spell is no sign of a malformed sequence.
+    std::size_t spelled = 0;
+    for (std::size_t at = bytes.find("\xEF\xBF\xBD"); at != std::string_view::npos;
+         at = bytes.find("\xEF\xBF\xBD", at + 3))
+        ++spelled;
+    return static_cast<std::size_t>(std::count(decoded.begin(), decoded.end(), L'\xFFFD')) == spelled;
 }
 
 std::vector<std::string> SplitFileLines(std::string_view bytes) {

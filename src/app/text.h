@@ -16,11 +16,15 @@ std::wstring FoldAsciiLower(std::wstring_view text);
 // ISO-8859-1: one byte per character up to U+00FF; any other character
 // (a surrogate pair counts as one) becomes "?".
 std::string ToLatin1(const std::wstring& text);
+// Every character is one of ISO-8859-1, so ToLatin1 keeps the text whole.
+bool FitsLatin1(std::wstring_view text);
 std::wstring FromLatin1(std::string_view bytes);
 
 std::string ToUtf8(const std::wstring& text);
 // Malformed sequences become U+FFFD.
 std::wstring FromUtf8(std::string_view bytes);
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view bytes);
 
 // Lines of a text file: each ends at LF, a CR right before it is dropped; a
 // last line without LF counts when it is not empty.

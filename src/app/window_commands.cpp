@@ -6,6 +6,7 @@
 #include "app/server_address.h"
 #include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"
+#include "detect/phrase_book.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitoring_toggle.h"
 #include "notify/update_check.h"
@@ -27,6 +28,7 @@ void PrepareControlsAndLog() {
     // The line names the usual folder whatever DataDir is.
     LogActivity(L"Catalogo: " + std::to_wstring(crashRules.size()) +
                 L" regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
+    LogActivity(PhraseBookLoadLine(LoadPhraseBook()));
     LogActivity(L"VRQ pronto. Preencha os campos para iniciar.");
     LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
 }

@@ -5,9 +5,49 @@
 
 #include "app/activity_log.h"
 #include "detect/crash_rules.h"
+#include "detect/phrase_book.h"
+#include "detect/reason_catalogue.h"
+
+namespace {
+
+// Texts that only the phrase book reads right: a restart that never says
+// "restart", a ban with its accents shown without disconnect words, and an
+// admin's notice that must stay nothing.
+struct PhraseSample {
+    const wchar_t* name;
+    const wchar_t* text;
+};
+const PhraseSample kPhraseSamples[] = {
+    {L"desligamento agendado", L"Disconnected by server: [txAdmin] Servidor desligando (agendado para 06:00)."},
+    {L"ban na tela", L"Voc\u00EA foi banido deste servidor"},
+    {L"aviso ao admin", L"O jogador foi expulso!"},
+};
+
+const wchar_t* ReasonName(ReasonClass reason) {
+    switch (reason) {
+        case ReasonClass::None: return L"nada";
+        case ReasonClass::RestartNotice: return L"aviso de reinicio";
+        case ReasonClass::RestartConfirmed: return L"reinicio confirmado";
+        case ReasonClass::ConnectionError: return L"erro de conexao";
+        case ReasonClass::Punishment: return L"punicao";
+        case ReasonClass::UnexplainedDisconnect: return L"desconexao sem motivo";
+    }
+    return L"?";
+}
+
+void LogPhraseBookSamples() {
+    std::wstring line = L"TESTE FRASES: " + std::to_wstring(PhraseBook().size()) + L" frases";
+    for (const PhraseSample& sample : kPhraseSamples)
+        line +=
+            std::wstring(L"; ") + sample.name + L": " + ReasonName(FindReasons(std::wstring_view(sample.text)).reason);
+    LogActivity(line + L".");
+}
+
+}  // namespace
 
 void RunCatalogueSelfTest() {
     LoadCrashRules();
+    LoadPhraseBook();
     std::size_t selfMatches = 0;
     for (const CrashRule& rule : crashRules) {
         const auto matches = MatchCrashRules(rule.pattern);
@@ -19,4 +59,5 @@ void RunCatalogueSelfTest() {
                 L" regras; teste multiplo: " + std::to_wstring(multiple) + L"; negativo: " +
                 (negativeOk ? L"OK" : L"FALHOU"));
     LogActivity(L"Teste textual simulado; nenhum processo foi fechado.");
+    LogPhraseBookSamples();
 }

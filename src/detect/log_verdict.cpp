@@ -1,8 +1,9 @@
 #include "detect/log_verdict.h"
 
-LogBlockVerdict JudgeLogBlock(std::string_view lowerBlock) {
-    if (HasPlatformRestriction(lowerBlock)) return {ReasonClass::Punishment, LogBlockAction::SuspendForPlatformLicence};
-    const ReasonClass reason = ClassifyLogText(lowerBlock);
+LogBlockVerdict JudgeLogBlock(std::string_view block) {
+    const BlockReasons found = FindLogBlockReasons(block);
+    if (found.platformRestriction) return {ReasonClass::Punishment, LogBlockAction::SuspendForPlatformLicence};
+    const ReasonClass reason = found.reason;
     switch (reason) {
         case ReasonClass::UnexplainedDisconnect: return {reason, LogBlockAction::SuspendUnlessLoading};
         case ReasonClass::Punishment: return {reason, LogBlockAction::SuspendForPunishment};

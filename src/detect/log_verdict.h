@@ -20,4 +20,5 @@ struct LogBlockVerdict {
     LogBlockAction action;
 };
 
-LogBlockVerdict JudgeLogBlock(std::string_view lowerBlock);
+// The block as read: its letters are folded on the way.
+LogBlockVerdict JudgeLogBlock(std::string_view block);

@@ -76,10 +76,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 // run's one notice.
 void RequestLogRecovery(std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
-        s.recoveryRequested = true;
-        s.recoveryRequestTick = now;
-    }
+    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) RaiseRecoveryRequest(now);
     if (s.watch.logDisconnectNoticeGiven) return;
     s.watch.logDisconnectNoticeGiven = true;
     LogActivity(L"Log local: possivel desconexao detectada. Confirmar estado do jogo antes de recuperar.");
@@ -88,7 +85,7 @@ void RequestLogRecovery(std::uint32_t now) {
 
 void ActOnBlock(const std::string& block, std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    const LogBlockVerdict verdict = JudgeLogBlock(FoldAsciiLower(block));
+    const LogBlockVerdict verdict = JudgeLogBlock(block);
     if (verdict.action == LogBlockAction::SuspendForPlatformLicence) {
         s.recoveryRequested = false;
         SuspendForPunishment(true);

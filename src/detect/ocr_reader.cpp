@@ -1,12 +1,10 @@
 #include "detect/ocr_reader.h"
 
-#include <array>
 #include <chrono>
 #include <string_view>
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
-#include "app/text.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
@@ -20,14 +18,13 @@
 namespace {
 
 constexpr std::uint32_t kStartSpacingMs = 5000;
-constexpr std::array<std::wstring_view, 3> kDisconnectScreenPhrases{L"disconnected by server", L"connection lost",
-                                                                    L"connection timed out"};
-
-bool ShowsDisconnectScreen(std::wstring_view lowerText) {
-    for (std::wstring_view phrase : kDisconnectScreenPhrases)
-        if (lowerText.find(phrase) != std::wstring_view::npos) return true;
-    return false;
-}
+// A reading normally takes a fraction of a second; one still running after
+// this is hung (a recognition that never completes) and is given up.
+constexpr std::uint32_t kReadingLimitMs = 10000;
+constexpr wchar_t kOverdueReading[] = L"Reconhecimento OCR sem resposta; leitura cancelada.";
+// At exit the worker is asked to stop; it ends at once unless it is stuck
+// outside the recognition, which must not keep the process alive.
+constexpr auto kExitWait = std::chrono::seconds(2);
 
 // Only the first problem of a monitoring run reaches the log.
 void ReportProblem(const std::wstring& line) {
@@ -47,33 +44,45 @@ VrqOcrResult TakeResult(std::future<VrqOcrResult>& task) {
 
 void ActOnText(const VrqOcrResult& result) {
     MonitorSession& s = monitorSession;
-    const std::wstring lower = FoldAsciiLower(result.text);
-    const ReasonClass reason = ClassifyReason(lower);
-    if (HasPlatformRestriction(lower)) {
+    const TextReasons reasons = FindReasons(std::wstring_view(result.text));
+    if (reasons.platformRestriction) {
         SuspendForPunishment(true);
         return;
     }
     // A reason shown outside a disconnect screen may be chat or a server's
     // banner; only the disconnect screen speaks for the connection.
-    if (!ShowsDisconnectScreen(lower)) return;
-    if (reason == ReasonClass::Punishment) {
+    if (!reasons.disconnectScreen) return;
+    if (reasons.reason == ReasonClass::Punishment) {
         SuspendForPunishment(false);
         return;
     }
-    if (reason != ReasonClass::RestartConfirmed) return;
+    if (reasons.reason != ReasonClass::RestartConfirmed) return;
     const std::uint32_t now = os::TickCount32();
     if (IsWithinLoadWindow() || s.recoveryPending || s.recoveryRequested || RecoveryRecentlyScheduled(now)) return;
-    s.recoveryRequested = true;
-    s.recoveryRequestTick = now;
+    RaiseRecoveryRequest(now);
     LogActivity(os::IsControlChecked(AutoReconnectBox) ? L"OCR: RR confirmado; recuperacao autorizada em 5 segundos."
                                                        : L"OCR: RR confirmado; reconexao desativada.");
 }
 
+// Past its limit the reading is asked to stop and counts as the run's problem;
+// the task stays until its worker has ended, so at most one reading exists.
+void StopOverdueReading() {
+    MonitorSession& s = monitorSession;
+    if (s.ocrTaskStop.stop_requested() || os::TickCount32() - s.ocrTaskStartTick < kReadingLimitMs) return;
+    s.ocrTaskStop.request_stop();
+    if (s.monitoringActive) ReportProblem(std::wstring(L"OCR indisponivel: ") + kOverdueReading);
+}
+
 void CollectReading() {
     MonitorSession& s = monitorSession;
-    if (!s.ocrTask.valid() || s.ocrTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!s.ocrTask.valid()) return;
+    if (s.ocrTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        StopOverdueReading();
+        return;
+    }
     const VrqOcrResult result = TakeResult(s.ocrTask);
-    if (!s.monitoringActive) return;
+    // The answer of a reading given up on is no longer wanted.
+    if (!s.monitoringActive || s.ocrTaskStop.stop_requested()) return;
     if (!result.error.empty()) ReportProblem(L"OCR indisponivel: " + result.error);
     if (!result.text.empty() && os::WindowExists(result.window)) ActOnText(result);
 }
@@ -86,7 +95,9 @@ void StartReading() {
     s.lastOcrStartTick = now;
     const os::WindowHandle window = FindFiveMWindow();
     if (window == 0) return;
-    s.ocrTask = os::StartWindowTextReading(window);
+    s.ocrTaskStartTick = now;
+    s.ocrTaskStop = std::stop_source();
+    s.ocrTask = os::StartWindowTextReading(window, s.ocrTaskStop.get_token());
     if (!s.ocrTask.valid()) ReportProblem(L"OCR: falha ao iniciar tarefa.");
 }
 
@@ -98,5 +109,8 @@ void OcrReaderTick() {
 }
 
 void FinishOcrReading() {
-    if (monitorSession.ocrTask.valid()) monitorSession.ocrTask.wait();
+    MonitorSession& s = monitorSession;
+    if (!s.ocrTask.valid()) return;
+    s.ocrTaskStop.request_stop();
+    s.ocrTask.wait_for(kExitWait);
 }

@@ -5,5 +5,6 @@
 
 // User-interface thread, first thing of every monitor tick.
 void OcrReaderTick();
-// At program end: a reading still running is waited for.
+// At program end: a reading still running is asked to stop and waited for,
+// for a bounded time.
 void FinishOcrReading();

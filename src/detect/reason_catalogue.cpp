@@ -1,77 +1,175 @@
 #include "detect/reason_catalogue.h"
 
-#include <algorithm>
-#include <initializer_list>
-#include <string>
+#include "detect/phrase_matcher.h"
 
 namespace {
 
-using Phrases = std::initializer_list<const char*>;
-
-const Phrases kDisconnect = {"disconnected by server", "connection rejected", "disconnected:"};
-const Phrases kExplicitPunishment = {
-    "you are banned",       "you have been banned", "you were banned",      "you are permanently banned",
-    "you have been kicked", "you were kicked",      "you are kicked",       "voce foi banido",
-    "voce foi expulso",     "not whitelisted",      "not on the whitelist", "afk kick",
+struct BuiltInPhrase {
+    const char* phrase;
+    PhraseList list;
 };
-// These count only next to a disconnect phrase.
-const Phrases kPunishmentWords = {"banned", "banido", "kicked", "expulso", "whitelist"};
-constexpr const char* kPlatformRestriction = "platform license agreement";
-const Phrases kServerRestart = {
-    "servidor reiniciando",   "server restarting",      "server is restarting", "scheduled restart",
-    "servidor reiniciar",     "servidor vai reiniciar", "server will restart",  "restart scheduled",
-    "servidor esta agendado", "reinicio do servidor",
+
+// The built-in lists, in the order they have always been tested. All phrases
+// are lower-case ASCII and match as exact substrings.
+const BuiltInPhrase kBuiltIn[] = {
+    {"disconnected by server", PhraseList::Disconnect},
+    {"connection rejected", PhraseList::Disconnect},
+    {"disconnected:", PhraseList::Disconnect},
+    {"you are banned", PhraseList::ExplicitPunishment},
+    {"you have been banned", PhraseList::ExplicitPunishment},
+    {"you were banned", PhraseList::ExplicitPunishment},
+    {"you are permanently banned", PhraseList::ExplicitPunishment},
+    {"you have been kicked", PhraseList::ExplicitPunishment},
+    {"you were kicked", PhraseList::ExplicitPunishment},
+    {"you are kicked", PhraseList::ExplicitPunishment},
+    {"voce foi banido", PhraseList::ExplicitPunishment},
+    {"voce foi expulso", PhraseList::ExplicitPunishment},
+    {"not whitelisted", PhraseList::ExplicitPunishment},
+    {"not on the whitelist", PhraseList::ExplicitPunishment},
+    {"afk kick", PhraseList::ExplicitPunishment},
+    {"banned", PhraseList::PunishmentWord},
+    {"banido", PhraseList::PunishmentWord},
+    {"kicked", PhraseList::PunishmentWord},
+    {"expulso", PhraseList::PunishmentWord},
+    {"whitelist", PhraseList::PunishmentWord},
+    {"platform license agreement", PhraseList::PlatformRestriction},
+    {"servidor reiniciando", PhraseList::ServerRestart},
+    {"server restarting", PhraseList::ServerRestart},
+    {"server is restarting", PhraseList::ServerRestart},
+    {"scheduled restart", PhraseList::ServerRestart},
+    {"servidor reiniciar", PhraseList::ServerRestart},
+    {"servidor vai reiniciar", PhraseList::ServerRestart},
+    {"server will restart", PhraseList::ServerRestart},
+    {"restart scheduled", PhraseList::ServerRestart},
+    {"servidor esta agendado", PhraseList::ServerRestart},
+    {"reinicio do servidor", PhraseList::ServerRestart},
+    {"connection timed out", PhraseList::ConnectionError},
+    {"connection lost", PhraseList::ConnectionError},
+    {"ocorreu um erro inesperado", PhraseList::ConnectionError},
 };
-const Phrases kConnectionError = {"connection timed out", "connection lost", "ocorreu um erro inesperado"};
+constexpr std::size_t kBuiltInCount = std::size(kBuiltIn);
 
-// The ASCII phrase as a plain substring, each phrase byte widened to the
-// text's unit; the fast find of the standard strings does the searching.
-bool Contains(std::string_view text, const char* phrase) { return text.find(phrase) != std::string_view::npos; }
+constexpr std::uint8_t Mark(PhraseList list) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(list)); }
+// What the OCR reader takes for the game's disconnect screen.
+constexpr std::uint8_t kDisconnectScreen = 1u << 6;
 
-bool Contains(std::wstring_view text, const char* phrase) {
-    wchar_t wide[64];
-    std::size_t length = 0;
-    while (phrase[length] != '\0') {
-        wide[length] = static_cast<wchar_t>(static_cast<unsigned char>(phrase[length]));
-        ++length;
-    }
-    return text.find(std::wstring_view(wide, length)) != std::wstring_view::npos;
+bool ShowsDisconnectScreen(std::string_view builtIn) {
+    return builtIn == "disconnected by server" || builtIn == "connection lost" || builtIn == "connection timed out";
 }
 
-template <typename Char>
-bool ContainsAny(std::basic_string_view<Char> text, const Phrases& phrases) {
-    return std::any_of(phrases.begin(), phrases.end(), [&](const char* p) { return Contains(text, p); });
-}
-
-template <typename Char>
-ReasonClass Classify(std::basic_string_view<Char> text) {
-    const bool disconnect = ContainsAny(text, kDisconnect);
+// The catalogue's algorithm over the lists found in one text.
+ReasonClass ClassOf(std::uint8_t marks) {
+    const bool disconnect = marks & Mark(PhraseList::Disconnect);
     const bool punishment =
-        ContainsAny(text, kExplicitPunishment) || (disconnect && ContainsAny(text, kPunishmentWords));
-    if (punishment || Contains(text, kPlatformRestriction)) return ReasonClass::Punishment;
-    if (ContainsAny(text, kServerRestart))
+        (marks & Mark(PhraseList::ExplicitPunishment)) || (disconnect && (marks & Mark(PhraseList::PunishmentWord)));
+    if (punishment || (marks & Mark(PhraseList::PlatformRestriction))) return ReasonClass::Punishment;
+    if (marks & Mark(PhraseList::ServerRestart))
         return disconnect ? ReasonClass::RestartConfirmed : ReasonClass::RestartNotice;
     if (disconnect) return ReasonClass::UnexplainedDisconnect;
-    if (ContainsAny(text, kConnectionError)) return ReasonClass::ConnectionError;
+    if (marks & Mark(PhraseList::ConnectionError)) return ReasonClass::ConnectionError;
     return ReasonClass::None;
+}
+
+// Lines combine by the largest class, except that a punishment beats them all.
+constexpr std::uint8_t kPunishmentRank = 6;
+
+MarksRanking RankingOfLines() {
+    MarksRanking ranking{};
+    for (std::size_t marks = 0; marks < ranking.size(); ++marks) {
+        const ReasonClass reason = ClassOf(static_cast<std::uint8_t>(marks));
+        ranking[marks] = reason == ReasonClass::Punishment ? kPunishmentRank : static_cast<std::uint8_t>(reason);
+    }
+    return ranking;
+}
+
+const MarksRanking kLineRanking = RankingOfLines();
+
+ReasonClass ClassOfRank(std::uint8_t rank) {
+    return rank == kPunishmentRank ? ReasonClass::Punishment : static_cast<ReasonClass>(rank);
+}
+
+std::vector<MatcherPhrase> AllPhrases(const std::vector<BookPhrase>& book) {
+    std::vector<MatcherPhrase> phrases;
+    phrases.reserve(kBuiltInCount + book.size());
+    for (const BuiltInPhrase& p : kBuiltIn)
+        phrases.push_back(MatcherPhrase{
+            p.phrase,
+            static_cast<std::uint8_t>(Mark(p.list) | (ShowsDisconnectScreen(p.phrase) ? kDisconnectScreen : 0)), true});
+    for (const BookPhrase& p : book)
+        phrases.push_back(MatcherPhrase{
+            p.folded,
+            static_cast<std::uint8_t>(Mark(p.list) | (p.list == PhraseList::Disconnect ? kDisconnectScreen : 0)),
+            false});
+    return phrases;
+}
+
+// The phrase book in use and the automaton of all phrases, replaced together.
+struct Catalogue {
+    std::vector<BookPhrase> book;
+    PhraseMatcher matcher;
+};
+
+Catalogue& Current() {
+    static Catalogue current{{}, PhraseMatcher(AllPhrases({}))};
+    return current;
+}
+
+const PhraseMatcher& Matcher() { return Current().matcher; }
+
+template <typename Char>
+TextReasons Reasons(std::basic_string_view<Char> text) {
+    const std::uint8_t marks = Matcher().MarksIn(text, TextLetters::AsWritten);
+    return {ClassOf(marks), (marks & Mark(PhraseList::PlatformRestriction)) != 0, (marks & kDisconnectScreen) != 0};
 }
 
 }  // namespace
 
-ReasonClass ClassifyReason(std::string_view lowerText) { return Classify(lowerText); }
-ReasonClass ClassifyReason(std::wstring_view lowerText) { return Classify(lowerText); }
-bool HasPlatformRestriction(std::string_view lowerText) { return Contains(lowerText, kPlatformRestriction); }
-bool HasPlatformRestriction(std::wstring_view lowerText) { return Contains(lowerText, kPlatformRestriction); }
+const std::vector<BookPhrase>& PhraseBook() { return Current().book; }
+
+void UsePhraseBook(std::vector<BookPhrase> phrases) {
+    PhraseMatcher matcher(AllPhrases(phrases));
+    Current() = Catalogue{std::move(phrases), std::move(matcher)};
+}
+
+ReasonClass ClassifyReason(std::string_view lowerText) {
+    return ClassOf(Matcher().MarksIn(lowerText, TextLetters::Lowered));
+}
+
+ReasonClass ClassifyReason(std::wstring_view lowerText) {
+    return ClassOf(Matcher().MarksIn(lowerText, TextLetters::Lowered));
+}
+
+bool HasPlatformRestriction(std::string_view lowerText) {
+    return Matcher().MarksIn(lowerText, TextLetters::Lowered) & Mark(PhraseList::PlatformRestriction);
+}
+
+bool HasPlatformRestriction(std::wstring_view lowerText) {
+    return Matcher().MarksIn(lowerText, TextLetters::Lowered) & Mark(PhraseList::PlatformRestriction);
+}
 
 ReasonClass ClassifyLogText(std::string_view lowerBlock) {
-    ReasonClass largest = ReasonClass::None;
-    while (!lowerBlock.empty()) {
-        const std::size_t lf = lowerBlock.find('\n');
-        const ReasonClass line = ClassifyReason(lowerBlock.substr(0, lf));
-        if (line == ReasonClass::Punishment) return line;
-        largest = std::max(largest, line);
-        if (lf == std::string_view::npos) break;
-        lowerBlock.remove_prefix(lf + 1);
+    return ClassOfRank(Matcher().MarksByLine(lowerBlock, TextLetters::Lowered, kLineRanking).highestRank);
+}
+
+TextReasons FindReasons(std::string_view text) { return Reasons(text); }
+TextReasons FindReasons(std::wstring_view text) { return Reasons(text); }
+
+BlockReasons FindLogBlockReasons(std::string_view block) {
+    const LinesFound found = Matcher().MarksByLine(block, TextLetters::AsWritten, kLineRanking);
+    return {ClassOfRank(found.highestRank), (found.marks & Mark(PhraseList::PlatformRestriction)) != 0};
+}
+
+std::vector<PhraseFound> FindPhrases(std::string_view text) {
+    const Catalogue& catalogue = Current();
+    std::vector<PhraseFound> found;
+    for (const std::size_t i : catalogue.matcher.PhrasesIn(text, TextLetters::AsWritten)) {
+        if (i < kBuiltInCount) {
+            const std::string_view phrase = kBuiltIn[i].phrase;
+            found.push_back({false, std::wstring(phrase.begin(), phrase.end()), kBuiltIn[i].list});
+        } else {
+            const BookPhrase& p = catalogue.book[i - kBuiltInCount];
+            found.push_back({true, p.written, p.list});
+        }
     }
-    return largest;
+    return found;
 }

@@ -1,9 +1,14 @@
-// The built-in phrase catalogue: what a text seen while monitoring FiveM says
-// happened. The same lists serve the raw bytes of a log file and wide window
-// or OCR text; callers lower-case (A to Z only) before asking.
+// The phrase catalogue: what a text seen while monitoring FiveM says happened.
+// Its built-in lists match exactly, on text whose letters A to Z are lowered;
+// the player's phrase book (frases.tsv) adds phrases to the same lists, which
+// match whatever the case and the accents. Every question is answered from one
+// pass over the text for all phrases of both.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The values matter: a log block takes the largest one over its lines.
 enum class ReasonClass : int {
@@ -15,9 +20,60 @@ enum class ReasonClass : int {
     UnexplainedDisconnect = 5,
 };
 
+// The catalogue's lists; the phrase book's class words name the same lists.
+enum class PhraseList : std::uint8_t {
+    Disconnect,
+    ExplicitPunishment,
+    PunishmentWord,  // counts only beside a disconnect phrase
+    PlatformRestriction,
+    ServerRestart,
+    ConnectionError,
+};
+
+// A phrase of the player's phrase book.
+struct BookPhrase {
+    std::wstring written;  // as the file gives it, without space at either end
+    std::string folded;    // FoldPhrase(written): what is matched
+    PhraseList list;
+};
+
+// The phrase book in use beside the built-in lists; empty until one is put in use.
+const std::vector<BookPhrase>& PhraseBook();
+// Puts a phrase book in use (an empty one leaves the built-in lists alone) and
+// builds the automaton of all phrases, once for all later questions.
+void UsePhraseBook(std::vector<BookPhrase> phrases);
+
+// On text already lowered (A to Z), as the catalogue has always been asked.
 ReasonClass ClassifyReason(std::string_view lowerText);
 ReasonClass ClassifyReason(std::wstring_view lowerText);
 bool HasPlatformRestriction(std::string_view lowerText);
 bool HasPlatformRestriction(std::wstring_view lowerText);
-// Line by line: a punishment stops the walk, otherwise the largest class wins.
+// Line by line: a punishment on any line wins, otherwise the largest class.
 ReasonClass ClassifyLogText(std::string_view lowerBlock);
+
+// What a detector's text shows, from one pass over the text as read (A to Z
+// are folded on the way, nothing is copied).
+struct TextReasons {
+    ReasonClass reason;        // ClassifyReason's answer
+    bool platformRestriction;  // HasPlatformRestriction's answer
+    // "disconnected by server", "connection lost", "connection timed out", or a
+    // disconnect phrase of the phrase book: the game's disconnect screen.
+    bool disconnectScreen;
+};
+TextReasons FindReasons(std::string_view text);
+TextReasons FindReasons(std::wstring_view text);
+
+// A block of log lines as read: ClassifyLogText's answer and HasPlatformRestriction's.
+struct BlockReasons {
+    ReasonClass reason;
+    bool platformRestriction;
+};
+BlockReasons FindLogBlockReasons(std::string_view block);
+
+// Every phrase found in a text as read, built-in ones first, each list in its order.
+struct PhraseFound {
+    bool fromPhraseBook;
+    std::wstring phrase;  // a built-in phrase, or the phrase book's phrase as written
+    PhraseList list;
+};
+std::vector<PhraseFound> FindPhrases(std::string_view text);

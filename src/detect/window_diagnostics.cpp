@@ -2,41 +2,34 @@
 
 #include "app/activity_log.h"
 #include "app/data_dir.h"
-#include "app/text.h"
 #include "detect/crash_rules.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/recovery.h"
+#include "monitor/shared_look.h"
 #include "monitor/suspension.h"
 #include "monitor/suspension_reasons.h"
+#include "monitor/window_view.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
-#include "os/processes.h"
 
 namespace {
 
 constexpr std::size_t kChildTextLimit = 8192;
 constexpr std::uint32_t kFailureNoticeSpacingMs = 120000;
 
-bool OwnedByFiveM(const os::TopWindow& window) {
-    if (window.ownerProcessId == 0 || window.ownerProcessId == os::CurrentProcessId()) return false;
-    const auto path = os::ProcessImagePath(window.ownerProcessId);
-    if (!path) return false;
-    return IsFiveMImageName(FileNamePart(*path));
-}
-
 // Records what one window shows; true when the pass must stop (a punishment).
 bool Inspect(os::WindowHandle window, WindowDiagnosis& d) {
     const std::wstring text = WindowText(window);
     const std::wstring crashLabel = ClassifyCrash(text);
-    const std::wstring lower = FoldAsciiLower(text);
-    if (HasPlatformRestriction(lower)) {
+    const TextReasons reasons = FindReasons(std::wstring_view(text));
+    if (reasons.platformRestriction) {
         d.punishment = d.platformLicence = true;
         return true;
     }
-    switch (ClassifyReason(std::wstring_view(lower))) {
+    switch (reasons.reason) {
         case ReasonClass::Punishment: d.punishment = true; return true;
         case ReasonClass::UnexplainedDisconnect: d.disconnectWithoutReason = true; break;
         case ReasonClass::RestartConfirmed: d.serverRestart = true; break;
@@ -82,16 +75,17 @@ void DiagnoseFiveMWindows() {
     if (!s.monitoringActive) return;
     const std::uint32_t now = os::TickCount32();
     WindowDiagnosis d;
-    for (const os::TopWindow& window : os::TopLevelWindows()) {
-        if (!window.visible || !OwnedByFiveM(window)) continue;  // a minimised window is read too
-        if (Inspect(window.handle, d)) break;
+    const SharedLook look;
+    const std::vector<os::TopWindow>& windows = ViewedWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!windows[i].visible || !IsOwnedByFiveM(i)) continue;  // a minimised window is read too
+        if (Inspect(windows[i].handle, d)) break;
     }
     if (d.punishment) {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
         if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
-            s.recoveryRequested = true;
-            s.recoveryRequestTick = now;
+            RaiseRecoveryRequest(now);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }
     } else if (d.disconnectWithoutReason) {

@@ -4,6 +4,7 @@
 #include "app/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/shared_look.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/shell.h"
@@ -19,6 +20,8 @@ void RequestFiveMConnect() {
     MonitorSession& s = monitorSession;
     const std::uint32_t now = os::TickCount32();
     const os::ShellOutcome outcome = os::OpenUrlViaExplorer(L"fivem://connect/" + address);
+    // Whatever Explorer answers, FiveM may be starting: the next question looks again.
+    SystemChanged();
     s.lastRequestTick = now;
     s.requestGuardActive = true;
     s.nextAttemptTick = now + 5000;

@@ -5,6 +5,7 @@
 #include "app/activity_log.h"
 #include "app/data_dir.h"
 #include "monitor/process_inspection.h"
+#include "monitor/shared_look.h"
 #include "os/environment.h"
 #include "os/registry.h"
 #include "os/shell.h"
@@ -19,6 +20,13 @@ std::optional<std::wstring> BaseFolder(const wchar_t* variable) {
 }
 
 bool Accepted(std::intptr_t result) { return result > 32; }
+
+// Whatever the shell answers, a program may be starting: the next question looks again.
+std::intptr_t OpenThroughShell(const std::wstring& file, const std::wstring& parameters) {
+    const std::intptr_t result = os::ShellOpen(file, parameters);
+    SystemChanged();
+    return result;
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ bool LaunchDependency(const std::wstring& exeName, const std::wstring& protocolU
     if (exeName == L"steam.exe") {
         const std::wstring path = FindSteamExecutable();
         if (!path.empty()) {
-            const std::intptr_t result = os::ShellOpen(path, L"");
+            const std::intptr_t result = OpenThroughShell(path, L"");
             if (Accepted(result)) {
                 LogActivity(L"Steam: executavel localizado e abertura solicitada; aguardando processo.");
                 return true;
@@ -57,7 +65,7 @@ bool LaunchDependency(const std::wstring& exeName, const std::wstring& protocolU
         }
     }
     if (!protocolUrl.empty()) {
-        const std::intptr_t result = os::ShellOpen(protocolUrl, L"");
+        const std::intptr_t result = OpenThroughShell(protocolUrl, L"");
         if (Accepted(result)) {
             LogActivity(exeName + L": protocolo aceito pelo Windows; aguardando processo.");
             return true;
@@ -71,7 +79,7 @@ bool LaunchDependency(const std::wstring& exeName, const std::wstring& protocolU
         const std::wstring candidate = JoinPath(*base, relativePath);
         if (!os::PathExists(candidate)) continue;
         const bool discordUpdater = exeName == L"discord.exe" && FileNamePart(candidate) == L"Update.exe";
-        if (Accepted(os::ShellOpen(candidate, discordUpdater ? L"--processStart Discord.exe" : L""))) {
+        if (Accepted(OpenThroughShell(candidate, discordUpdater ? L"--processStart Discord.exe" : L""))) {
             LogActivity(exeName + L": abertura solicitada pelo executavel encontrado.");
             return true;
         }

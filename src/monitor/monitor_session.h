@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <future>
+#include <stop_token>
 #include <string>
 
+#include "os/processes.h"
 #include "os/window_reading.h"
 
 // Log-watch and hang-watch state, reset as a whole by every start and stop.
@@ -19,6 +21,12 @@ struct WatchState {
     std::uint32_t lastHangCheckTick = 0;
     std::int32_t unresponsiveChecks = 0;
     bool logDisconnectNoticeGiven = false;
+};
+
+// A process held open across ticks; see process_view.cpp.
+struct HeldProcess {
+    os::ProcessHandle handle = 0;  // 0: none held
+    std::uint32_t processId = 0;
 };
 
 struct MonitorSession {
@@ -46,6 +54,9 @@ struct MonitorSession {
     std::int32_t recoveriesInWindow = 0;
     std::uint32_t recoveryRequestTick = 0;
     bool recoveryRequested = false;
+    // The request waited while automatic reconnection was not allowed: it is
+    // dropped, never acted on, once reconnection is allowed again.
+    bool recoveryRequestStale = false;
     bool reconnectSuspended = false;
     bool ocrProblemReported = false;
     bool launcherWithoutGtaReported = false;
@@ -58,6 +69,13 @@ struct MonitorSession {
     std::wstring panelNotice;
     // The OCR reading in progress, or finished and not collected yet; at most one.
     std::future<VrqOcrResult> ocrTask;
+    // When ocrTask started, and the request that asks its worker to give up.
+    std::uint32_t ocrTaskStartTick = 0;
+    std::stop_source ocrTaskStop;
+    // FiveM's launcher and game process, held once found while monitoring is on,
+    // so that a tick learns whether they still run without a process snapshot.
+    HeldProcess heldLauncher;
+    HeldProcess heldGame;
 };
 
 extern MonitorSession monitorSession;

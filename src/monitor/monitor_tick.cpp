@@ -3,11 +3,13 @@
 // the other detectors (log watcher, window diagnostics), which only suspend or
 // raise a recovery request; the reconnection operations (recovery request,
 // pending recovery, dependency wait, launch wait, load watch), only while
-// monitoring is on, not suspended and automatic reconnection is allowed; the
-// restart schedule; the launcher-without-GTA rule; the responsiveness check;
-// last the presence logic, which confirms a closure after 8 absent ticks and
-// starts an attempt at most every 5 seconds. The detectors, the restart
-// schedule and the responsiveness check test monitoringActive themselves.
+// monitoring is on, not suspended and automatic reconnection is allowed (on
+// any other tick a waiting recovery request is disowned); the restart
+// schedule; the launcher-without-GTA rule; the responsiveness check; last the
+// presence logic, which confirms a closure after 8 absent ticks and starts an
+// attempt at most every 5 seconds. The detectors, the restart schedule and the
+// responsiveness check test monitoringActive themselves.
+// The whole tick is one look at the processes and windows (shared_look.h).
 #include "monitor/monitor_tick.h"
 
 #include "app/activity_log.h"
@@ -21,6 +23,7 @@
 #include "monitor/reconnect_attempt.h"
 #include "monitor/recovery.h"
 #include "monitor/restart_schedule.h"
+#include "monitor/shared_look.h"
 #include "monitor/suspension.h"
 #include "monitor/suspension_reasons.h"
 #include "notify/discord_webhook.h"
@@ -40,7 +43,7 @@ bool ReconnectionAllowed() {
 
 void CheckGtaIdentified() {
     MonitorSession& s = monitorSession;
-    if (!s.monitoringActive || s.gtaSeen || !ScanFiveMProcesses().gtaFound) return;
+    if (!s.monitoringActive || s.gtaSeen || !IsFiveMGameRunning()) return;
     s.gtaSeen = true;
     s.absentTicks = 0;
     LogActivity(L"Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.");
@@ -55,15 +58,16 @@ void RunReconnectionOperations() {
 }
 
 // A launcher left for 15 s without its game, outside any request, wait or
-// recovery, is something the server's rules may not allow VRQ to fix.
+// recovery, is something the server's rules may not allow VRQ to fix. Whether
+// a launcher runs matters only when no game process does.
 void CheckLauncherWithoutGta() {
     MonitorSession& s = monitorSession;
-    const FiveMProcessScan scan = ScanFiveMProcesses();
+    const bool gtaFound = IsFiveMGameRunning();
     const std::uint32_t now = os::TickCount32();
     const bool busy = s.awaitingLaunch || s.preparingDependencies || s.recoveryPending || s.recoveryRequested;
-    if (IsWithinLoadWindow() || s.gtaSeen || !scan.fivemFound || scan.gtaFound || busy) {
+    if (IsWithinLoadWindow() || s.gtaSeen || gtaFound || busy || !IsFiveMLauncherRunning()) {
         s.launcherWithoutGtaSinceTick = 0;
-        if (scan.gtaFound) s.launcherWithoutGtaReported = false;
+        if (gtaFound) s.launcherWithoutGtaReported = false;
         return;
     }
     if (s.launcherWithoutGtaSinceTick == 0) s.launcherWithoutGtaSinceTick = now;
@@ -78,7 +82,7 @@ void RunPresenceLogic() {
     MonitorSession& s = monitorSession;
     const bool running = IsFiveMRunning();
     // The game has gone but its launcher stays open: not a closure.
-    if (s.gtaSeen && !running && ScanFiveMProcesses().fivemFound) return;
+    if (s.gtaSeen && !running && IsFiveMLauncherRunning()) return;
     if (running) {
         s.absentTicks = 0;
         if (!s.fivemSeen) {
@@ -110,11 +114,16 @@ void RunPresenceLogic() {
 }  // namespace
 
 void MonitorTick() {
+    const SharedLook look;
     OcrReaderTick();
     CheckGtaIdentified();
     LogWatcherTick();
     DiagnoseFiveMWindows();
-    if (ReconnectionAllowed()) RunReconnectionOperations();
+    if (ReconnectionAllowed()) {
+        RunReconnectionOperations();
+    } else {
+        DisownRecoveryRequest();
+    }
     CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();
     CheckFiveMResponsive();

@@ -1,20 +1,26 @@
 #include "monitor/process_inspection.h"
 
-#include "app/data_dir.h"
 #include "monitor/monitor_session.h"
+#include "monitor/process_view.h"
+#include "monitor/shared_look.h"
+#include "monitor/window_view.h"
 #include "os/char_class.h"
-#include "os/processes.h"
 
 namespace {
 
-bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
 
-bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+// The part of the name from start, lower-cased, equals lowerPart.
+bool HasFoldedPart(std::wstring_view name, std::size_t start, std::wstring_view lowerPart) {
+    for (std::size_t i = 0; i < lowerPart.size(); ++i)
+        if (os::ToLowerWide(name[start + i]) != lowerPart[i]) return false;
+    return true;
 }
 
-bool IsFamilyName(const std::wstring& lower) {
-    return lower == L"fivem.exe" || (lower.size() > 10 && lower.rfind(L"fivem_", 0) == 0 && EndsWith(lower, L".exe"));
+// The family rule on a name in any case, lowering no more of it than it must.
+bool IsFamilyName(std::wstring_view name) {
+    if (name.size() == 9) return HasFoldedPart(name, 0, L"fivem.exe");
+    return name.size() > 10 && HasFoldedPart(name, 0, L"fivem_") && HasFoldedPart(name, name.size() - 4, L".exe");
 }
 
 }  // namespace
@@ -26,49 +32,54 @@ std::wstring LowerCaseName(const std::wstring& name) {
     return lower;
 }
 
-bool IsFiveMImageName(const std::wstring& fileName) { return IsFamilyName(LowerCaseName(fileName)); }
+FiveMRole FiveMRoleOf(std::wstring_view lower) {
+    if (!IsFamilyName(lower)) return FiveMRole::None;
+    if (Contains(lower, L"gtaprocess") || Contains(lower, L"gta5")) return FiveMRole::Game;
+    if (lower == L"fivem.exe" || Contains(lower, L"fivem_b")) return FiveMRole::Launcher;
+    return FiveMRole::Auxiliary;
+}
+
+bool IsFiveMImageName(std::wstring_view fileName) { return IsFamilyName(fileName); }
 
 FiveMProcessScan ScanFiveMProcesses() {
+    const SharedLook look;
     FiveMProcessScan scan;
-    const auto snapshot = os::SnapshotProcesses();
-    if (!snapshot) return scan;
-    const std::uint32_t self = os::CurrentProcessId();
-    for (const os::ProcessEntry& entry : *snapshot) {
-        if (entry.processId == self) continue;
-        const std::wstring name = LowerCaseName(entry.imageName);
-        if (!IsFamilyName(name)) continue;
-        if (Contains(name, L"gtaprocess") || Contains(name, L"gta5")) {
-            scan.gtaFound = true;
-        } else if (name == L"fivem.exe" || Contains(name, L"fivem_b")) {
-            scan.fivemFound = true;
-        }
-    }
+    scan.gtaFound = ViewSeesGame();
+    scan.fivemFound = ViewSeesLauncher();
     return scan;
 }
 
-bool IsFiveMRunning() {
-    const FiveMProcessScan scan = ScanFiveMProcesses();
-    if (monitorSession.gtaSeen) return scan.gtaFound;
-    return scan.gtaFound || scan.fivemFound;
+bool IsFiveMGameRunning() {
+    const SharedLook look;
+    return ViewSeesGame();
 }
 
+bool IsFiveMLauncherRunning() {
+    const SharedLook look;
+    return ViewSeesLauncher();
+}
+
+bool IsAnyFiveMProcessRunning() {
+    const SharedLook look;
+    return ViewSeesLauncherOrGame();
+}
+
+bool IsFiveMRunning() { return monitorSession.gtaSeen ? IsFiveMGameRunning() : IsAnyFiveMProcessRunning(); }
+
 bool IsProcessRunning(const std::wstring& lowerCaseImageName) {
-    const auto snapshot = os::SnapshotProcesses();
-    if (!snapshot) return false;
-    for (const os::ProcessEntry& entry : *snapshot)
-        if (LowerCaseName(entry.imageName) == lowerCaseImageName) return true;
+    const SharedLook look;
+    for (const ViewedProcess& process : ViewedProcesses())
+        if (process.lowerName == lowerCaseImageName) return true;
     return false;
 }
 
 os::WindowHandle FindFiveMWindow() {
-    const std::uint32_t self = os::CurrentProcessId();
-    for (const os::TopWindow& window : os::TopLevelWindows()) {
-        if (!window.visible || window.iconic) continue;
-        if (window.ownerProcessId == 0 || window.ownerProcessId == self) continue;
-        const auto path = os::ProcessImagePath(window.ownerProcessId);
-        if (!path || !IsFiveMImageName(FileNamePart(*path))) continue;
-        const auto size = os::WindowClientSize(window.handle);
-        if (size && size->width >= 400 && size->height >= 300) return window.handle;
+    const SharedLook look;
+    const std::vector<os::TopWindow>& windows = ViewedWindows();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!windows[i].visible || windows[i].iconic || !IsOwnedByFiveM(i)) continue;
+        const auto size = os::WindowClientSize(windows[i].handle);
+        if (size && size->width >= 400 && size->height >= 300) return windows[i].handle;
     }
     return 0;
 }

@@ -1,8 +1,11 @@
-// Recognising FiveM among the system's processes and windows. Nothing is cached:
-// every call sees the process list of its own moment.
+// Recognising FiveM among the system's processes and windows. Every operation
+// answers from the current look (shared_look.h): within a monitor tick all of
+// them share one view of the processes and one of the windows; outside a tick
+// each call looks afresh.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "os/window_list.h"
 
@@ -11,13 +14,22 @@ struct FiveMProcessScan {
     bool gtaFound = false;    // the GTA game process of FiveM
 };
 
+// What an image name makes of a process: not FiveM's, its launcher, its game
+// process, or another process of the family that counts for neither.
+enum class FiveMRole : unsigned char { None, Launcher, Game, Auxiliary };
+FiveMRole FiveMRoleOf(std::wstring_view lowerCaseName);
+
 FiveMProcessScan ScanFiveMProcesses();
+// The single flags of a scan, and either of them; each asks only what it needs.
+bool IsFiveMGameRunning();
+bool IsFiveMLauncherRunning();
+bool IsAnyFiveMProcessRunning();
 // Once the game process has been seen in this run, only it counts as FiveM running.
 bool IsFiveMRunning();
 // An exact match of a lower-case image name, this program included.
 bool IsProcessRunning(const std::wstring& lowerCaseImageName);
 // "fivem.exe", or "fivem_" + at least one character + ".exe", after lower-casing.
-bool IsFiveMImageName(const std::wstring& fileName);
+bool IsFiveMImageName(std::wstring_view fileName);
 // The first visible, non-minimised window of a FiveM process with a client area
 // of at least 400 x 300; 0 when there is none.
 os::WindowHandle FindFiveMWindow();

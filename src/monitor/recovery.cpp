@@ -5,6 +5,8 @@
 #include "app/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/process_view.h"
+#include "monitor/shared_look.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/controls.h"
@@ -25,9 +27,27 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
     return last != 0 && now - last <= kRequestSpacingMs;
 }
 
+void RaiseRecoveryRequest(std::uint32_t now) {
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = now;
+    monitorSession.recoveryRequestStale = false;
+}
+
+void DisownRecoveryRequest() {
+    // The request stays set, so that the detectors neither ask nor report again
+    // for the same evidence while the box is off.
+    if (monitorSession.recoveryRequested) monitorSession.recoveryRequestStale = true;
+}
+
 void ProcessRecoveryRequest() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequested) return;
+    // Ticking the box starts nothing by itself: old evidence never ends FiveM.
+    if (s.recoveryRequestStale) {
+        s.recoveryRequested = false;
+        s.recoveryRequestStale = false;
+        return;
+    }
     const std::uint32_t now = os::TickCount32();
     if (now - s.recoveryRequestTick < kSettleMs) return;
     s.recoveryRequested = false;
@@ -79,12 +99,12 @@ void RunPendingRecovery() {
 }
 
 void TerminateFiveMProcesses() {
-    const auto snapshot = os::SnapshotProcesses();
-    if (!snapshot) return;
+    const SharedLook look;
     const std::uint32_t self = os::CurrentProcessId();
-    for (const os::ProcessEntry& entry : *snapshot) {
-        const std::wstring name = LowerCaseName(entry.imageName);
-        if (entry.processId == self || !IsFiveMImageName(name)) continue;
+    bool ended = false;
+    for (const ViewedProcess& entry : ViewedProcesses()) {
+        const std::wstring& name = entry.lowerName;
+        if (entry.processId == self || entry.role == FiveMRole::None) continue;
         const auto process = os::OpenProcessForTermination(entry.processId);
         if (!process) continue;
         // The id may have been reused by another program since the snapshot: only
@@ -94,9 +114,13 @@ void TerminateFiveMProcesses() {
         if (sameImage && os::IsStillRunning(*process)) {
             LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
                         name + L").");
-            if (os::TerminateWithExitCode(*process, 1))
+            if (os::TerminateWithExitCode(*process, 1)) {
+                ended = true;
                 LogActivity(L"Recuperacao: encerrado somente processo FiveM: " + name);
+            }
         }
         os::CloseProcess(*process);
     }
+    // What was seen before the termination is no longer the state of the system.
+    if (ended) SystemChanged();
 }

@@ -7,6 +7,11 @@
 
 // A recovery was scheduled less than 120 s ago: detectors do not ask again yet.
 bool RecoveryRecentlyScheduled(std::uint32_t now);
+// A detector's request for a recovery, raised at now.
+void RaiseRecoveryRequest(std::uint32_t now);
+// Called on every tick on which automatic reconnection is not allowed: the
+// request waiting now belongs to that moment and is never acted on later.
+void DisownRecoveryRequest();
 // A detector's request, once it has settled for 5 s, becomes a scheduled recovery.
 void ProcessRecoveryRequest();
 // Carries out a scheduled recovery whose time has come.

@@ -1,6 +1,7 @@
 #include "monitor/restart_schedule.h"
 
 #include <cwchar>
+#include <string_view>
 
 #include "app/activity_log.h"
 #include "app/control_ids.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr wchar_t kBrasiliaZone[] = L"E. South America Standard Time";
 
-bool Matches(int box, const std::wstring& timeText) {
+bool Matches(int box, std::wstring_view timeText) {
     const std::wstring value = TrimText(os::ReadControlText(box));
     return !value.empty() && value == timeText;
 }

@@ -1,12 +1,13 @@
 #include "notify/update_check.h"
 
-#include <memory>
-#include <regex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "app/activity_log.h"
 #include "app/text.h"
+#include "notify/update_manifest.h"
+#include "notify/update_results.h"
 #include "os/controls.h"
 #include "os/dialogs.h"
 #include "os/network.h"
@@ -73,20 +74,19 @@ UpdateCheckResult ReadUpdateManifest() {
         result.error = L"Arquivo de versao indisponivel (HTTP)";
         return result;
     }
-    static const std::regex versao(R"re("versao"\s*:\s*"([0-9]+(?:\.[0-9]+){0,3})")re", std::regex::ECMAScript);
-    std::smatch match;
-    if (!std::regex_search(answer.body, match, versao)) {
+    const std::optional<std::string> version = FindPublishedVersion(answer.body);
+    if (!version) {
         result.error = L"version.json sem campo versao valido";
         return result;
     }
     result.found = true;
-    result.remoteVersion = FromUtf8(match[1].str());
+    result.remoteVersion = FromUtf8(*version);
     return result;
 }
 
 void FetchUpdateManifest() {
-    auto result = std::make_unique<UpdateCheckResult>(ReadUpdateManifest());
-    if (os::PostToMainWindow(kUpdateResultMessage, result.get())) result.release();
+    const std::uintptr_t token = KeepUpdateResult(ReadUpdateManifest());
+    if (!os::PostToMainWindow(kUpdateResultMessage, token)) TakeUpdateResult(token);
 }
 
 void StartUpdateCheck() {
@@ -98,18 +98,21 @@ void StartUpdateCheck() {
     }
 }
 
-void ShowUpdateResult(UpdateCheckResult* posted) {
-    const std::unique_ptr<UpdateCheckResult> result(posted);
-    if (!result->found) {
-        LogActivity(L"Atualizacao: " + result->error);
+void ReceiveUpdateResult(std::uintptr_t token) {
+    if (const std::optional<UpdateCheckResult> result = TakeUpdateResult(token)) ShowUpdateResult(*result);
+}
+
+void ShowUpdateResult(const UpdateCheckResult& result) {
+    if (!result.found) {
+        LogActivity(L"Atualizacao: " + result.error);
         return;
     }
-    if (!IsNewerVersion(result->remoteVersion)) {
-        LogActivity(L"Consulta concluida: nenhuma versao mais recente publicada (remota: " + result->remoteVersion +
+    if (!IsNewerVersion(result.remoteVersion)) {
+        LogActivity(L"Consulta concluida: nenhuma versao mais recente publicada (remota: " + result.remoteVersion +
                     L").");
         return;
     }
-    LogActivity(L"Nova versao disponivel: " + result->remoteVersion);
+    LogActivity(L"Nova versao disponivel: " + result.remoteVersion);
     const os::BoxAnswer answer =
         os::ShowMessageBox(L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?",
                            L"VRQ - Atualizacao", os::BoxStyle::InformationYesNo);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "os/window_list.h"
@@ -10,9 +11,10 @@
 namespace os {
 
 bool ControlExists(int controlId);
-// Posts a message with a payload to the main window from any thread; false when
-// it could not be posted (the payload then stays with the caller).
-bool PostToMainWindow(unsigned message, void* payload);
+// Posts a message carrying a plain value to the main window from any thread;
+// false when it could not be posted. Any program can post the same message, so
+// the value must never be trusted as a pointer.
+bool PostToMainWindow(unsigned message, std::uintptr_t value);
 // The whole current text (its length is asked first, then length + 1 is read).
 std::wstring ReadControlText(int controlId);
 void SetControlText(int controlId, const std::wstring& text);

@@ -1,25 +1,40 @@
 // Windows: the main window's child controls through their ids, and the window driven as by its buttons.
 #include "os/controls.h"
 
+#include <map>
+
 #include "os/main_window_win.h"
 
 namespace os {
 namespace {
 
 HWND g_mainWindow = nullptr;
+// The controls live as long as the main window, so each is looked up once:
+// GetDlgItem walks the window's children, which under Wine is a server round
+// trip on every call, and the monitor tick reads several controls every 250 ms.
+std::map<int, HWND> g_controls;
 
-HWND Control(int controlId) { return GetDlgItem(g_mainWindow, controlId); }
+HWND Control(int controlId) {
+    const auto known = g_controls.find(controlId);
+    if (known != g_controls.end()) return known->second;
+    HWND control = GetDlgItem(g_mainWindow, controlId);
+    if (control) g_controls.emplace(controlId, control);
+    return control;
+}
 
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
-void SetMainWindowHandle(HWND window) { g_mainWindow = window; }
+void SetMainWindowHandle(HWND window) {
+    g_mainWindow = window;
+    g_controls.clear();
+}
 
 HWND MainWindowHandle() { return g_mainWindow; }
 
-bool PostToMainWindow(unsigned message, void* payload) {
-    return PostMessageW(g_mainWindow, message, 0, reinterpret_cast<LPARAM>(payload)) != FALSE;
+bool PostToMainWindow(unsigned message, std::uintptr_t value) {
+    return PostMessageW(g_mainWindow, message, 0, static_cast<LPARAM>(value)) != FALSE;
 }
 
 bool ControlExists(int controlId) { return Control(controlId) != nullptr; }

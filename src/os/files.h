@@ -13,9 +13,16 @@ namespace os {
 // The file's bytes, read while other processes may read, write or delete it;
 // nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::wstring& path);
-// Creates or truncates the file and writes the bytes; false when it cannot be
-// opened or not every byte was written.
+// Creates or truncates the file, writes the bytes and flushes them to the disk;
+// false when it cannot be opened or not every byte was written and flushed
+// (the file may then be left empty or cut).
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+// Puts the file replacement in place of target in one step, written through to
+// the disk; target may be missing. False when it cannot: target is then still
+// the old file and replacement is left where it was.
+bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement);
+// Deletes the file; a file that cannot be deleted stays.
+void RemoveFile(const std::wstring& path);
 // Appends the bytes (creating the file) and flushes them; false when the file
 // cannot be opened or written.
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes);

@@ -49,10 +49,19 @@ bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = WriteAll(file, bytes);
+    const bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
     CloseHandle(file);
     return ok;
 }
+
+bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
+    // One rename over the old file, which is therefore either the old text or
+    // the new one. ReplaceFileW is not used: where it fails half way it can
+    // leave no file under the old name, and it refuses a missing target.
+    return MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveFile(const std::wstring& path) { DeleteFileW(path.c_str()); }
 
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
     HANDLE file =

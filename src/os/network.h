@@ -9,6 +9,10 @@ namespace os {
 // WinINet's connected-state answer; its flags are not used.
 bool IsInternetConnected();
 
+// Whether something accepts a TCP connection on 127.0.0.1:port within the
+// time-out (a refused connection answers at once).
+bool LoopbackPortAnswers(std::uint16_t port, std::uint32_t timeoutMs);
+
 struct HttpsPost {
     std::wstring host;
     std::uint16_t port;

@@ -111,14 +111,21 @@ std::wstring SystemMessage(HRESULT code) {
     return TrimmedRight(text);
 }
 
-// Polls the operation on this worker until it leaves the started state.
-std::wstring WaitForRecognition(IAsyncOperationOfOcrResult* operation, std::wstring& text) {
+}  // namespace
+
+std::wstring AwaitRecognition(IAsyncOperationOfOcrResult* operation, const std::stop_token& stop, std::wstring& text) {
     ComPtr<IAsyncInfo> info;
     HRESULT hr = operation->QueryInterface(__uuidof(IAsyncInfo), &info);
     if (FAILED(hr)) return OcrErrorText(hr);
     AsyncStatus status = Started;
-    while (SUCCEEDED(hr = info->get_Status(&status)) && status == Started)
+    while (SUCCEEDED(hr = info->get_Status(&status)) && status == Started) {
+        // The reader has given up on this reading; the operation ends on its own.
+        if (stop.stop_requested()) {
+            info->Cancel();
+            return kOtherFailure;
+        }
         Sleep(kPollMs);
+    }
     if (FAILED(hr)) return OcrErrorText(hr);
     if (status == Error) {
         HRESULT code = E_FAIL;
@@ -141,8 +148,6 @@ std::wstring WaitForRecognition(IAsyncOperationOfOcrResult* operation, std::wstr
     return L"";
 }
 
-}  // namespace
-
 std::wstring CreateOcrEngine(OcrEngine& created) {
     ComPtr<IOcrEngineStatics> statics;
     HRESULT hr = GetStatics(kOcrEngineClass, statics);
@@ -159,7 +164,7 @@ std::wstring CreateOcrEngine(OcrEngine& created) {
 }
 
 std::wstring RecognizeBgraPixels(const OcrEngine& engine, std::vector<std::uint8_t>& pixels, int width, int height,
-                                 std::wstring& text) {
+                                 const std::stop_token& stop, std::wstring& text) {
     ComPtr<IDataWriter> writer;
     HRESULT hr = NewDataWriter(writer);
     if (FAILED(hr)) return OcrErrorText(hr);
@@ -179,7 +184,7 @@ std::wstring RecognizeBgraPixels(const OcrEngine& engine, std::vector<std::uint8
     hr = engine.engine->RecognizeAsync(bitmap.Get(), &operation);
     if (FAILED(hr)) return OcrErrorText(hr);
     if (!operation) return kOtherFailure;
-    return WaitForRecognition(operation.Get(), text);
+    return AwaitRecognition(operation.Get(), stop, text);
 }
 
 std::wstring OcrErrorText(HRESULT code) {

@@ -13,17 +13,20 @@ struct ProcessEntry {
     std::wstring imageName;  // executable file name, without folder
 };
 
-// A tool-help snapshot of all processes, in snapshot order; nothing when it
-// cannot be taken, and an empty list when it has no first entry.
-std::optional<std::vector<ProcessEntry>> SnapshotProcesses();
+// A tool-help snapshot of all processes into entries, in snapshot order, reusing
+// the storage of the entries already there; false (and no entries) when it
+// cannot be taken, no entries when it has no first entry.
+bool SnapshotProcesses(std::vector<ProcessEntry>& entries);
 std::uint32_t CurrentProcessId();
 // Full Win32 image path (260-character buffer) of a process opened with limited
-// query rights; nothing when it cannot be opened or asked.
-std::optional<std::wstring> ProcessImagePath(std::uint32_t processId);
+// query rights, into path; false when it cannot be opened or asked.
+bool ProcessImagePath(std::uint32_t processId, std::wstring& path);
 
-// A process opened to be ended: synchronise, limited query and terminate rights.
 using ProcessHandle = std::uintptr_t;  // 0: not opened
 
+// A process opened to be watched while it runs: synchronise and limited query rights.
+std::optional<ProcessHandle> OpenProcessToWatch(std::uint32_t processId);
+// A process opened to be ended: synchronise, limited query and terminate rights.
 std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId);
 // The opened process's full Win32 image path (260-character buffer).
 std::optional<std::wstring> ImagePathOf(ProcessHandle process);

@@ -1,4 +1,4 @@
-// Windows: tool-help snapshots and limited-rights process queries.
+// Windows: tool-help snapshots, limited-rights process queries and process handles.
 #include "os/processes.h"
 
 #include <windows.h>
@@ -6,16 +6,24 @@
 
 namespace os {
 
-std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
+bool SnapshotProcesses(std::vector<ProcessEntry>& entries) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::vector<ProcessEntry> entries;
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        entries.clear();
+        return false;
+    }
+    std::size_t count = 0;
     PROCESSENTRY32W entry;
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        entries.push_back(ProcessEntry{entry.th32ProcessID, entry.szExeFile});
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (count == entries.size()) entries.emplace_back();
+        entries[count].processId = entry.th32ProcessID;
+        entries[count].imageName.assign(entry.szExeFile);
+        ++count;
+    }
+    entries.resize(count);
     CloseHandle(snapshot);
-    return entries;
+    return true;
 }
 
 std::uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
@@ -24,30 +32,43 @@ namespace {
 
 HANDLE Native(ProcessHandle process) { return reinterpret_cast<HANDLE>(process); }
 
-std::optional<std::wstring> QueryImagePath(HANDLE process) {
-    wchar_t path[260];
+bool QueryImagePath(HANDLE process, std::wstring& path) {
+    wchar_t buffer[260];
     DWORD length = 260;
-    if (!QueryFullProcessImageNameW(process, 0, path, &length)) return std::nullopt;
-    return std::wstring(path, length);
+    if (!QueryFullProcessImageNameW(process, 0, buffer, &length)) return false;
+    path.assign(buffer, length);
+    return true;
 }
 
-}  // namespace
-
-std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return std::nullopt;
-    auto path = QueryImagePath(process);
-    CloseHandle(process);
-    return path;
-}
-
-std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, processId);
+std::optional<ProcessHandle> Open(DWORD rights, std::uint32_t processId) {
+    HANDLE process = OpenProcess(rights, FALSE, processId);
     if (!process) return std::nullopt;
     return reinterpret_cast<ProcessHandle>(process);
 }
 
-std::optional<std::wstring> ImagePathOf(ProcessHandle process) { return QueryImagePath(Native(process)); }
+}  // namespace
+
+bool ProcessImagePath(std::uint32_t processId, std::wstring& path) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return false;
+    const bool read = QueryImagePath(process, path);
+    CloseHandle(process);
+    return read;
+}
+
+std::optional<ProcessHandle> OpenProcessToWatch(std::uint32_t processId) {
+    return Open(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, processId);
+}
+
+std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
+    return Open(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, processId);
+}
+
+std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
+    std::wstring path;
+    if (!QueryImagePath(Native(process), path)) return std::nullopt;
+    return path;
+}
 
 bool IsStillRunning(ProcessHandle process) { return WaitForSingleObject(Native(process), 0) == WAIT_TIMEOUT; }
 

@@ -14,7 +14,6 @@ struct TopWindow {
     WindowHandle handle;
     bool visible;
     bool iconic;
-    std::uint32_t ownerProcessId;
 };
 
 struct ClientSize {
@@ -27,8 +26,11 @@ struct ChildControl {
     std::wstring text;       // read into 1024 characters
 };
 
-// Every top-level window, in the system's enumeration order.
-std::vector<TopWindow> TopLevelWindows();
+// Every top-level window into windows, in the system's enumeration order,
+// reusing its storage.
+void TopLevelWindows(std::vector<TopWindow>& windows);
+// The id of the process that owns the window; 0 when the window is gone.
+std::uint32_t WindowOwnerProcessId(WindowHandle window);
 // The handle still names a window (handles die with their window at any time).
 bool WindowExists(WindowHandle window);
 std::optional<ClientSize> WindowClientSize(WindowHandle window);

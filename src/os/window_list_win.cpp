@@ -17,20 +17,26 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// One read of the style tells both: for a window whose parent is the desktop,
+// IsWindowVisible and IsIconic come down to these two bits.
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    reinterpret_cast<std::vector<TopWindow>*>(param)->push_back(TopWindow{
-        reinterpret_cast<WindowHandle>(window), IsWindowVisible(window) != FALSE, IsIconic(window) != FALSE, owner});
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    reinterpret_cast<std::vector<TopWindow>*>(param)->push_back(
+        TopWindow{reinterpret_cast<WindowHandle>(window), (style & WS_VISIBLE) != 0, (style & WS_MINIMIZE) != 0});
     return TRUE;
 }
 
 }  // namespace
 
-std::vector<TopWindow> TopLevelWindows() {
-    std::vector<TopWindow> windows;
+void TopLevelWindows(std::vector<TopWindow>& windows) {
+    windows.clear();
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+}
+
+std::uint32_t WindowOwnerProcessId(WindowHandle window) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &owner);
+    return owner;
 }
 
 bool WindowExists(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <future>
+#include <stop_token>
 #include <string>
 
 #include "os/window_list.h"
@@ -17,7 +18,8 @@ struct VrqOcrResult {
 namespace os {
 
 // Starts the reading of the window on a worker; an empty future (not valid())
-// when no worker could be given the work.
-std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window);
+// when no worker could be given the work. Once a stop is requested the worker
+// cancels the recognition it waits for and ends soon after, with an error.
+std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window, std::stop_token stop);
 
 }  // namespace os

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "os/ocr_engine_win.h"
 #include "os/window_capture_win.h"
@@ -17,7 +18,7 @@ constexpr int kMinimumHeight = 300;
 constexpr int kMaximumWidth = 7680;
 constexpr int kMaximumHeight = 4320;
 
-void ReadInto(HWND window, VrqOcrResult& result) {
+void ReadInto(HWND window, const std::stop_token& stop, VrqOcrResult& result) {
     if (!IsWindow(window) || IsIconic(window)) return;
     RECT client;
     if (!GetClientRect(window, &client)) return;
@@ -42,22 +43,23 @@ void ReadInto(HWND window, VrqOcrResult& result) {
             return;
         case CaptureOutcome::Captured: break;
     }
-    result.error = RecognizeBgraPixels(engine, pixels, targetWidth, targetHeight, result.text);
+    result.error = RecognizeBgraPixels(engine, pixels, targetWidth, targetHeight, stop, result.text);
 }
 
 struct Reading {
     HWND window;
+    std::stop_token stop;
     std::promise<VrqOcrResult> promise;
 };
 
 void CALLBACK RunReading(PTP_CALLBACK_INSTANCE, void* context) {
     std::unique_ptr<Reading> reading(static_cast<Reading*>(context));
-    reading->promise.set_value(ReadWindowText(reading->window));
+    reading->promise.set_value(ReadWindowText(reading->window, reading->stop));
 }
 
 }  // namespace
 
-VrqOcrResult ReadWindowText(HWND window) {
+VrqOcrResult ReadWindowText(HWND window, std::stop_token stop) {
     VrqOcrResult result{L"", L"", reinterpret_cast<os::WindowHandle>(window)};
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(apartment)) {
@@ -66,7 +68,7 @@ VrqOcrResult ReadWindowText(HWND window) {
     }
     SetErrorInfo(0, nullptr);  // so that a description found later belongs to this reading
     try {
-        ReadInto(window, result);
+        ReadInto(window, stop, result);
     } catch (...) {
         result.text.clear();
         result.error = L"Falha no OCR.";
@@ -77,9 +79,10 @@ VrqOcrResult ReadWindowText(HWND window) {
 
 namespace os {
 
-std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window) {
+std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window, std::stop_token stop) {
     auto reading = std::make_unique<Reading>();
     reading->window = reinterpret_cast<HWND>(window);
+    reading->stop = std::move(stop);
     std::future<VrqOcrResult> future = reading->promise.get_future();
     if (!TrySubmitThreadpoolCallback(RunReading, reading.get(), nullptr)) return {};
     reading.release();  // the worker owns it now

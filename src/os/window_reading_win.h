@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <stop_token>
+
 #include "os/window_reading.h"
 
-// Never throws: every failure ends up in the result's error.
-VrqOcrResult ReadWindowText(HWND window);
+// Never throws: every failure ends up in the result's error. A stop request
+// cancels the recognition it waits for.
+VrqOcrResult ReadWindowText(HWND window, std::stop_token stop = {});

@@ -13,3 +13,6 @@ void HandlePanelCommand(os::WindowHandle window, const std::wstring& text);
 // Sends one JSON text to the page, which receives it as a parsed object. Does
 // nothing while there is no web view; a failed post is not reported.
 void PostPanelJson(const std::wstring& json);
+// Makes the page visible over the window once it has reported ready. Does
+// nothing while there is no controller.
+void ShowPanel();

@@ -8,6 +8,8 @@
 #include "os/com/webview2_win.h"
 #include "panel/panel_address.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_command_queue.h"
+#include "panel/panel_server_start.h"
 #include "panel/webview2_environment_win.h"
 
 namespace {
@@ -97,9 +99,7 @@ public:
         if (FAILED(args->TryGetWebMessageAsString(&text.text)) || !text.text) return S_OK;
         const std::wstring message = text.text;
         if (message.size() > kMaxPanelMessage) return S_OK;
-        HandlePanelCommand(reinterpret_cast<os::WindowHandle>(window_), message);
-        // The command may have run a dialog during which the window closed the panel.
-        if (message == L"ready" && panelController) panelController->put_IsVisible(TRUE);
+        ReceivePanelMessage(reinterpret_cast<os::WindowHandle>(window_), message);
         return S_OK;
     }
 
@@ -242,6 +242,7 @@ private:
 
 void openDesktopPanel(HWND window, const std::wstring& userDataFolder) {
     PanelUrl = PanelAddressFor(ReadApiPort());
+    EnsurePanelServer(ReadApiPort());
     if (FAILED(Hand(new EnvironmentCompletedHandler(window),
                     [&](auto* h) { return StartWebView2Environment(userDataFolder, h); })))
         ReportPanelFailure(window);
@@ -263,4 +264,10 @@ void ClosePanel() {
 
 void PostPanelJson(const std::wstring& json) {
     if (panelWebView) panelWebView->PostWebMessageAsJson(json.c_str());
+}
+
+// A command that ran first may have opened a box during which the window
+// closed the panel.
+void ShowPanel() {
+    if (panelController) panelController->put_IsVisible(TRUE);
 }

@@ -67,9 +67,8 @@ std::wstring EscapeJsonString(const std::wstring& text) {
 void PushPanelState(bool includeConfig) {
     MonitorSession& s = monitorSession;
     if (!s.panelShown) return;
-    const FiveMProcessScan scan = ScanFiveMProcesses();
     std::wstring json = std::wstring(L"{\"monitoring\":") + JsonBool(s.monitoringActive) + L",\"suspended\":" +
-                        JsonBool(s.reconnectSuspended) + L",\"fivem\":" + JsonBool(scan.fivemFound || scan.gtaFound) +
+                        JsonBool(s.reconnectSuspended) + L",\"fivem\":" + JsonBool(IsAnyFiveMProcessRunning()) +
                         L",\"seconds\":" + std::to_wstring(SecondsSincePanelStart(s)) + L",\"notice\":" +
                         EscapeJsonString(s.panelNotice);
     // Sent once: cleared as soon as a message carries it, delivered or not.

@@ -70,6 +70,11 @@ int VrqProcess::Close() {
     return static_cast<int>(code);
 }
 
+bool VrqProcess::Kill() {
+    TerminateProcess(process_.hProcess, 99);
+    return WaitForSingleObject(process_.hProcess, 20000) == WAIT_OBJECT_0;
+}
+
 std::vector<ChildInfo> VrqProcess::Children() const {
     std::vector<ChildInfo> children;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

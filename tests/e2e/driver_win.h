@@ -32,6 +32,8 @@ public:
     bool Start(const wchar_t* dataDir, const std::wstring& executable = VrqExecutable());
     // Posts WM_CLOSE and waits for the exit code; -1 when it does not end.
     int Close();
+    // Ends the process as a crash or the task manager would; false when it does not end.
+    bool Kill();
 
     HWND Window() const { return window_; }
     HWND Control(int id) const { return GetDlgItem(window_, id); }

@@ -4,7 +4,11 @@
 
 #include <shlobj.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/control_ids.h"
+#include "app/data_dir.h"
 #include "driver_win.h"
 #include "temp_folder_win.h"
 
@@ -43,11 +47,27 @@ const ExpectedControl kExpected[] = {
     {L"Edit", nullptr, LogBox, 40, 690, 700, 155},
 };
 
-const char* const kStartLines[] = {
-    "Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.",
-    "VRQ pronto. Preencha os campos para iniciar.",
-    "Versao 2.7.0: recuperacao opcional e limitada.",
-};
+// The phrase lines of the phrase book shipped beside vrq.exe; every one must load.
+std::size_t ShippedPhraseLines() {
+    std::ifstream in(std::filesystem::path(ParentFolder(VrqExecutable())) / L"frases.tsv", std::ios::binary);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (line.find_first_not_of(" \t\r") != std::string::npos && line[0] != '#') ++count;
+    }
+    return count;
+}
+
+// A fresh data folder: the shipped phrase book is copied into it and read from there.
+std::vector<std::string> StartLines() {
+    return {
+        "Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.",
+        "Frases: " + std::to_string(ShippedPhraseLines()) +
+            " frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.",
+        "VRQ pronto. Preencha os campos para iniciar.",
+        "Versao 2.7.0: recuperacao opcional e limitada.",
+    };
+}
 
 // A log line without its 22-character time prefix.
 std::string Message(const std::string& line) { return line.size() >= 22 ? line.substr(22) : line; }
@@ -79,7 +99,7 @@ protected:
     VrqProcess vrq_;
 };
 
-TEST_F(MainWindow, StartsWithTheThreeLinesAndEveryControlAndClosesNormally) {
+TEST_F(MainWindow, StartsWithTheFourLinesAndEveryControlAndClosesNormally) {
     StartVrq();
     wchar_t title[128];
     GetWindowTextW(vrq_.Window(), title, 128);
@@ -88,9 +108,11 @@ TEST_F(MainWindow, StartsWithTheThreeLinesAndEveryControlAndClosesNormally) {
     EXPECT_EQ(Height(vrq_.WindowRect()), 935);
 
     const auto lines = ReadLines(LogPath());
-    ASSERT_EQ(lines.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Message(lines[i]), kStartLines[i]);
+    const std::vector<std::string> startLines = StartLines();
+    EXPECT_GT(ShippedPhraseLines(), 0u);
+    ASSERT_EQ(lines.size(), startLines.size());
+    for (std::size_t i = 0; i < startLines.size(); ++i) {
+        EXPECT_EQ(Message(lines[i]), startLines[i]);
         EXPECT_EQ(lines[i][0], '[');
         EXPECT_EQ(lines[i][20], ']');
     }
@@ -127,8 +149,8 @@ TEST_F(MainWindow, StartsWithTheThreeLinesAndEveryControlAndClosesNormally) {
 
     EXPECT_EQ(vrq_.Close(), 0);
     const auto after = ReadLines(LogPath());
-    ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(Message(after[3]), "VRQ: encerramento normal da janela.");
+    ASSERT_EQ(after.size(), startLines.size() + 1);
+    EXPECT_EQ(Message(after.back()), "VRQ: encerramento normal da janela.");
 }
 
 TEST_F(MainWindow, SavedSettingsComeBackAfterARestartExceptAutomaticReconnection) {
@@ -188,7 +210,7 @@ TEST_F(MainWindow, ClearingAsksFirstAndYesEmptiesBothSinks) {
               L"Apagar os registros exibidos e o arquivo local vrq.log?\n\n"
               L"O monitoramento continuara ativo. Mensagens ja enviadas ao Discord nao serao apagadas.");
     vrq_.Answer(box, IDNO);
-    EXPECT_EQ(ReadLines(LogPath()).size(), 3u);
+    EXPECT_EQ(ReadLines(LogPath()).size(), StartLines().size());
     EXPECT_FALSE(vrq_.Text(LogBox).empty());
 
     vrq_.ClickLater(ClearButton);
@@ -263,6 +285,22 @@ TEST_F(MainWindow, TheUpdateCheckAnswersThroughTheWindowEvenWithoutNetwork) {
     EXPECT_EQ(vrq_.Close(), 0);
 }
 
+// Any program may post the update message; a value VRQ did not hand out names
+// no result, so nothing is freed or shown and the window goes on.
+TEST_F(MainWindow, AnUpdateMessageFromAnotherProgramIsIgnored) {
+    StartVrq();
+    const std::vector<std::string> before = ReadLines(LogPath());
+    for (const LPARAM foreign :
+         {LPARAM{1}, static_cast<LPARAM>(0x4141414141414141), LPARAM{-1}, reinterpret_cast<LPARAM>(vrq_.Window())})
+        PostMessageW(vrq_.Window(), WM_APP + 42, 0, foreign);
+    vrq_.Sync();
+    vrq_.Click(CollapseButton);
+    EXPECT_EQ(vrq_.Text(CollapseButton), L"EXPANDIR");
+    EXPECT_EQ(ReadLines(LogPath()), before);
+    EXPECT_EQ(vrq_.WaitForBox(L"VRQ - Atualizacao", 0), nullptr);
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
 TEST_F(MainWindow, CollapseHidesAndRestoresTheLogBox) {
     StartVrq();
     vrq_.Click(CollapseButton);
@@ -281,7 +319,7 @@ TEST_F(MainWindow, WithoutTheVariableTheDataGoesToRoamingAppDataVrq) {
     CoTaskMemFree(roaming);
     const std::size_t before = ReadLines(log).size();
     ASSERT_TRUE(vrq_.Start(L""));  // empty counts as unset
-    EXPECT_EQ(ReadLines(log).size(), before + 3);
+    EXPECT_EQ(ReadLines(log).size(), before + StartLines().size());
     EXPECT_EQ(ReadLines(LogPath()).size(), 0u);
     EXPECT_EQ(vrq_.Close(), 0);
 }

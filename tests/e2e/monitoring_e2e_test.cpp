@@ -139,38 +139,65 @@ protected:
             Log(), "Monitor de logs: observando arquivo local (somente novas linhas). Nenhum log e enviado ao Discord.",
             kStepMs));
     }
+
+    // The game logs a confirmed restart: VRQ ends FiveM's processes, and only
+    // them, and opens it again on the server, without suspending.
+    void ExpectAControlledRestartAfter(const std::wstring& logCommand) {
+        ConnectedAndWatched();
+        ASSERT_TRUE(game_.Send(FakeRole::Game, logCommand));
+        ASSERT_TRUE(
+            WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", kStepMs));
+        ASSERT_TRUE(WaitForLogMessage(
+            Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
+        EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
+        EXPECT_TRUE(WaitForLogMessage(
+            Log(), "Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe", kStepMs));
+        EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
+        ExpectLaunchedOnTheServer(1);
+        EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
+        for (const std::string& line : ReadLines(Log()))
+            EXPECT_EQ(line.find("reconexao suspensa"), std::string::npos) << line;
+        EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
+    }
+
+    // A FiveM window shows a punishment: reconnection is suspended and nothing
+    // is launched once the game is closed.
+    void ExpectASuspensionAfterAWindowSaying(const std::wstring& text) {
+        ConnectedAndWatched();
+        ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
+        ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"static " + text));
+        ASSERT_TRUE(WaitForLogMessage(Log(),
+                                      "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
+                                      "reconexao suspensa ate revisao manual.",
+                                      kStepMs));
+        game_.Send(FakeRole::Game, L"exit 0");
+        game_.Send(FakeRole::Launcher, L"exit 0");
+        ASSERT_TRUE(WaitForLogMessage(
+            Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
+        EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
+        EXPECT_EQ(vrq_.Close(), 0);
+    }
 };
 
 TEST_F(Detection, ARestartInTheLogBecomesAControlledRestartAndAReconnection) {
-    ConnectedAndWatched();
-    ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [net] Server restarting - Disconnected by server: RR"));
-    ASSERT_TRUE(
-        WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", kStepMs));
-    ASSERT_TRUE(WaitForLogMessage(
-        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
-    EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
-    EXPECT_TRUE(
-        WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem_b2699_gtaprocess.exe", kStepMs));
-    EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
-    ExpectLaunchedOnTheServer(1);
-    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
-    EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
+    ExpectAControlledRestartAfter(L"log [net] Server restarting - Disconnected by server: RR");
 }
 
 TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
-    ConnectedAndWatched();
-    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
-    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"static You have been banned from this server"));
-    ASSERT_TRUE(WaitForLogMessage(Log(),
-                                  "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
-                                  "reconexao suspensa ate revisao manual.",
-                                  kStepMs));
-    game_.Send(FakeRole::Game, L"exit 0");
-    game_.Send(FakeRole::Launcher, L"exit 0");
-    ASSERT_TRUE(WaitForLogMessage(
-        Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
-    EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
-    EXPECT_EQ(vrq_.Close(), 0);
+    ExpectASuspensionAfterAWindowSaying(L"You have been banned from this server");
+}
+
+// The phrase book shipped beside vrq.exe reads what the built-in catalogue does
+// not: a scheduled shutdown that never says "restart", after the client's
+// disconnect words, and a ban written with its accents.
+TEST_F(Detection, AShutdownFromThePhraseBookIsAControlledRestartAndAReconnection) {
+    ExpectAControlledRestartAfter(
+        L"log [     52977] [b3258_GameProc]  UV loop: httpClient/ Killing network: Disconnected by server: [txAdmin] "
+        L"Servidor desligando (agendado para 06:00).");
+}
+
+TEST_F(Detection, ABanWithItsAccentsInAFiveMWindowSuspends) {
+    ExpectASuspensionAfterAWindowSaying(L"Voc\u00EA foi banido deste servidor");
 }
 
 // Wine has no Windows Runtime OCR: the reader says so once per run, and says
@@ -209,6 +236,16 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
     vrq_.Click(SelfTestButton);
     EXPECT_TRUE(WaitForLogMessage(Log(), "TESTE: 3/3 regras; teste multiplo: 2; negativo: OK", kStepMs));
     EXPECT_TRUE(WaitForLogMessage(Log(), "Teste textual simulado; nenhum processo foi fechado.", kStepMs));
+    // The shipped phrase book, copied into the data folder, reads the samples the catalogue alone does not.
+    std::string phrases;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<std::string> lines = ReadLines(Log());
+        phrases = lines.empty() || lines.back().size() < 22 ? "" : lines.back().substr(22);
+        return phrases.rfind("TESTE FRASES: ", 0) == 0;
+    }));
+    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada."),
+              std::string::npos)
+        << phrases;
     EXPECT_EQ(vrq_.Close(), 0);
 }
 

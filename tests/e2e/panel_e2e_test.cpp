@@ -2,6 +2,7 @@
 // with the scripted stand-in whose page reports ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,10 +32,12 @@ protected:
     void SetUp() override { SetEnvironmentVariableW(L"VRQ_API_PORT", nullptr); }
 
     std::vector<std::string> Record() const { return FakeWebView2Record(data_.File(L"record.txt")); }
-    bool Recorded(const std::string& line) const {
+    bool Recorded(const std::string& line) const { return CountRecorded(line) > 0; }
+    std::size_t CountRecorded(const std::string& line) const {
+        std::size_t count = 0;
         for (const auto& l : Record())
-            if (l == line) return true;
-        return false;
+            count += l == line;
+        return count;
     }
     bool WaitForRecord(const std::string& line) const {
         const ULONGLONG deadline = GetTickCount64() + kStepMs;
@@ -111,6 +114,49 @@ TEST_F(Panel, TheReadyPageReplacesTheNativeControlsAndFollowsTheWindowSize) {
     EXPECT_EQ(vrq_.WaitForBox(L"VRQ", 0), nullptr);
     EXPECT_EQ(vrq_.Close(), 0);
     EXPECT_EQ(Record().back(), "close");
+}
+
+// The page's "clear" and "start" open their boxes from the window's own loop,
+// never inside the web view's callback, one after the other in the page's
+// order; each command's state message follows it.
+TEST_F(Panel, ThePagesClearAndStartAskFromTheWindowsLoopInTheirOrder) {
+    const std::string url = "http://127.0.0.1:8000/painel/cliente";
+    const std::wstring script = data_.File(L"script.txt");
+    std::ofstream(script.c_str(), std::ios::binary)
+        << "page\tstring\t" << url << "\tready\n"
+        << "page\tstring\t" << url << "\tclear\n"
+        << "page\tstring\t" << url << "\tstart\\ncidade.exemplo.com:30120\\n\\n\\n10000\\n\n";
+    UseFakeWebView2Files(script, data_.File(L"record.txt"));
+    ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
+    const std::wstring log = data_.File(L"vrq.log");
+
+    HWND clearBox = vrq_.WaitForBox(L"VRQ - Confirmar limpeza", kStepMs);
+    ASSERT_NE(clearBox, nullptr);
+    EXPECT_EQ(CountRecorded("page-message-handled\tstring"), 3u) << "a box opened inside a callback";
+    EXPECT_EQ(vrq_.WaitForBox(L"VRQ - Permissao", 0), nullptr) << "the start did not wait for the clear";
+    vrq_.Answer(clearBox, IDYES);
+    EXPECT_EQ(ReadBytes(log), "");
+
+    HWND startBox = vrq_.WaitForBox(L"VRQ - Permissao", kStepMs);
+    ASSERT_NE(startBox, nullptr);
+    vrq_.Answer(startBox, IDYES);
+    EXPECT_TRUE(WaitForLogMessage(log, "Monitoramento e reconexao automatica ativados.", kStepMs));
+    EXPECT_EQ(vrq_.Text(StartStopButton), L"PARAR MONITORAMENTO");
+
+    // After the last page message: the clear's state with the emptied log, then the start's.
+    const auto record = Record();
+    auto position = std::find(record.begin(), record.end(), "script done");
+    ASSERT_NE(position, record.end());
+    position = std::find_if(position, record.end(), [](const std::string& line) {
+        return line.rfind("post-json\t{\"monitoring\":false,", 0) == 0 && line.find(",\"logs\":\"\"}") != line.npos;
+    });
+    EXPECT_NE(position, record.end()) << "no state after the clear";
+    EXPECT_NE(
+        std::find_if(position, record.end(),
+                     [](const std::string& line) { return line.rfind("post-json\t{\"monitoring\":true,", 0) == 0; }),
+        record.end())
+        << "no state after the start";
+    EXPECT_EQ(vrq_.Close(), 0);
 }
 
 }  // namespace

@@ -504,6 +504,8 @@ public:
             auto* args = new WebMessageArgs(field2, isString ? L"\"\"" : field3, isString, field3);
             Record(L"page-message\t" + f[1] + L"\t" + field2);
             webMessageReceived_.handler->Invoke(this, args);
+            // What the host did after this line happened outside its callback.
+            Record(L"page-message-handled\t" + f[1]);
             args->Release();
         }
     }

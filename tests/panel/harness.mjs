@@ -55,7 +55,8 @@ export function stopPanel(run) {
 }
 
 // Sends the request text as it is (so that Host can be wrong, doubled or
-// missing) and returns the status and the headers (names lower-cased).
+// missing) and returns the status and the headers (names lower-cased) of the
+// first answer, and everything the server sent before it closed.
 export function rawRequest(port, text, host = "127.0.0.1") {
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, host);
@@ -64,17 +65,20 @@ export function rawRequest(port, text, host = "127.0.0.1") {
     socket.on("connect", () => socket.write(text));
     socket.on("data", (chunk) => (answer += chunk));
     socket.on("error", reject);
-    socket.on("end", () => {
-      const [head] = answer.split("\r\n\r\n");
-      const [statusLine, ...fields] = head.split("\r\n");
-      const headers = {};
-      for (const field of fields) {
-        const colon = field.indexOf(":");
-        headers[field.slice(0, colon).trim().toLowerCase()] = field.slice(colon + 1).trim();
-      }
-      resolve({ status: Number(statusLine.split(" ")[1]), headers });
-    });
+    socket.on("end", () => resolve(parseAnswer(answer)));
   });
+}
+
+// The status and headers of the first answer in what a server sent, and all of it.
+export function parseAnswer(answer) {
+  const [head] = answer.split("\r\n\r\n");
+  const [statusLine, ...fields] = head.split("\r\n");
+  const headers = {};
+  for (const field of fields) {
+    const colon = field.indexOf(":");
+    headers[field.slice(0, colon).trim().toLowerCase()] = field.slice(colon + 1).trim();
+  }
+  return { status: Number(statusLine.split(" ")[1]), headers, answer };
 }
 
 export function get(port, target, hostLines = [`Host: 127.0.0.1:${port}`], method = "GET") {

@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import net from "node:net";
 import { after, before, describe, test } from "node:test";
 
-import { freePort, get, rawRequest, startPanel, stopPanel } from "./harness.mjs";
+import { freePort, get, parseAnswer, rawRequest, startPanel, stopPanel } from "./harness.mjs";
 
 // Every answer carries all of these, exactly, whatever its status.
 const securityHeaders = {
@@ -103,6 +103,26 @@ describe("vrq-panel on its port", () => {
     const http10 = await rawRequest(port, "GET /painel/cliente HTTP/1.0\r\n\r\n");
     assert.equal(http10.status, 421, "HTTP/1.0 without Host");
     assertSecurityHeaders(http10.headers, "HTTP/1.0 without Host");
+  });
+
+  test("requests sent together on one connection are answered in order, HEAD without a body", async () => {
+    const request = (method, target, close = false) =>
+      `${method} ${target} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n${close ? "Connection: close\r\n" : ""}\r\n`;
+    const methods = ["GET", "HEAD", "GET"];
+    const { answer } = await rawRequest(
+      port,
+      request("GET", "/painel/cliente/panel.css") + request("HEAD", "/painel/cliente") +
+        request("GET", "/painel/cliente/panel.js", true),
+    );
+    let rest = answer;
+    const statuses = methods.map((method) => {
+      const end = rest.indexOf("\r\n\r\n");
+      const { status, headers } = parseAnswer(rest.slice(0, end + 4));
+      rest = rest.slice(end + 4 + (method === "HEAD" ? 0 : Number(headers["content-length"])));
+      return status;
+    });
+    assert.deepEqual(statuses, [200, 404, 200], answer);
+    assert.equal(rest, "", "nothing after the last answer");
   });
 
   test("listens on 127.0.0.1 only", async () => {

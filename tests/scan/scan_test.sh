@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# vrq-scan over a small log: the exact report, and the error for missing input.
+# vrq-scan over small logs: the exact report with the crash rules, with the
+# phrase book (a UTF-8, an ISO-8859-1 and a capitalised line), and the errors
+# for missing input.
 # Usage: scan_test.sh VRQ_SCAN
 set -euo pipefail
 scan="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 expected='regras: 1
-linha 1: None | familia:  | regras: 
-linha 2: RestartConfirmed | familia: Desconexao do servidor / txAdmin | regras: 
-linha 3: None | familia: Crash GTA V (relatorio de falha) | regras: crash hash
-linha 4: Punishment | familia:  | regras: 
+frases: 0
+linha 1: None | catalogo:  | frases:  | familia:  | regras: 
+linha 2: RestartConfirmed | catalogo: disconnected by server, server restarting | frases:  | familia: Desconexao do servidor / txAdmin | regras: 
+linha 3: None | catalogo:  | frases:  | familia: Crash GTA V (relatorio de falha) | regras: crash hash
+linha 4: Punishment | catalogo: disconnected:, you have been kicked, kicked | frases:  | familia:  | regras: 
 bloco 1 (bytes 0-144): Punishment -> suspender: Indicio explicito de punicao administrativa.'
 actual=$("$scan" --rules "$here/crashes.tsv" "$here/sample.log")
 [ "$actual" = "$expected" ] || { echo "unexpected report:"; echo "$actual"; exit 1; }
 actual=$("$scan" --rules "$here/crashes.tsv" - <"$here/sample.log")
 [ "$actual" = "$expected" ] || { echo "stdin gives another report:"; echo "$actual"; exit 1; }
-rc=0
-"$scan" "$here/missing.log" 2>/dev/null || rc=$?
-[ "$rc" -eq 2 ] || { echo "missing input gave exit code $rc"; exit 1; }
+expected='regras: 0
+frases: 2
+linha 1: RestartConfirmed | catalogo: disconnected by server | frases: Servidor desligando | familia: Desconexao do servidor / txAdmin | regras: 
+linha 2: Punishment | catalogo: banido | frases: Você foi banido | familia:  | regras: 
+linha 3: Punishment | catalogo: banido | frases: Você foi banido | familia:  | regras: 
+linha 4: Punishment | catalogo: voce foi banido, banido | frases: Você foi banido | familia:  | regras: 
+bloco 1 (bytes 0-160): Punishment -> suspender: Indicio explicito de punicao administrativa.'
+actual=$("$scan" --phrases "$here/frases.tsv" "$here/phrases.log")
+[ "$actual" = "$expected" ] || { echo "unexpected report with phrases:"; echo "$actual"; exit 1; }
+for missing in "$here/missing.log" "--rules $here/missing.tsv -" "--phrases $here/missing.tsv -"; do
+    rc=0
+    # shellcheck disable=SC2086
+    "$scan" $missing </dev/null 2>/dev/null || rc=$?
+    [ "$rc" -eq 2 ] || { echo "missing input ($missing) gave exit code $rc"; exit 1; }
+done
 echo "vrq-scan report as expected"

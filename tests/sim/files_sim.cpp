@@ -65,8 +65,25 @@ bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
     if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    // As on a full disk: the file was truncated at the open, and only the first
+    // half of the bytes reaches it.
+    const bool full = ShouldFail(sim::Fault::WriteFileBytesPartway);
+    const std::size_t count = full ? bytes.size() / 2 : bytes.size();
+    out.write(bytes.data(), static_cast<std::streamsize>(count));
+    return static_cast<bool>(out.flush()) && !full;
+}
+
+bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
+    if (ShouldFail(sim::Fault::ReplaceFileWith) || IsLocked(target) || IsLocked(replacement)) return false;
+    std::error_code error;
+    fs::rename(fs::path(HostPath(replacement)), fs::path(HostPath(target)), error);
+    return !error;
+}
+
+void RemoveFile(const std::wstring& path) {
+    if (IsLocked(path)) return;
+    std::error_code ignored;
+    fs::remove(fs::path(HostPath(path)), ignored);
 }
 
 bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {

@@ -28,7 +28,7 @@ struct PostRecorder {
     bool hold = false;
     os::HttpsGetResult getAnswer{os::HttpsGetResult::Failure::None, 200, {}};
     std::vector<os::HttpsGet> gets;
-    std::vector<std::pair<unsigned, void*>> messages;
+    std::vector<std::pair<unsigned, std::uintptr_t>> messages;
     bool refuseMessages = false;
 };
 
@@ -59,13 +59,25 @@ std::size_t OtherThreads() {
 }
 
 // A notice or an update check of the last test still on its way would
-// otherwise land in the next one's records. Wine runs threads of its own in
-// every process: the count found at the first reset is the one waited for.
+// otherwise land in the next one's records. Wine also runs threads of its own
+// in every process, and starts some of them only later: a count that holds
+// still for a quarter of a second is taken as the system's, not a worker's.
 void WaitForWorkers() {
-    static const std::size_t own = OtherThreads();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (OtherThreads() > own && std::chrono::steady_clock::now() < deadline)
+    using Clock = std::chrono::steady_clock;
+    static std::size_t own = OtherThreads();
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::size_t last = OtherThreads();
+    auto steadySince = Clock::now();
+    while (last > own && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::size_t count = OtherThreads();
+        if (count != last) {
+            last = count;
+            steadySince = Clock::now();
+        } else if (Clock::now() - steadySince > std::chrono::milliseconds(250)) {
+            own = count;
+        }
+    }
 }
 
 }  // namespace
@@ -73,6 +85,14 @@ void WaitForWorkers() {
 namespace sim {
 
 void SetInternetConnected(bool connected) { detail::State().internetConnected = connected; }
+
+void SetLoopbackPortAnswers(std::uint16_t port, bool answers) {
+    if (answers) {
+        detail::State().answeringPorts.insert(port);
+    } else {
+        detail::State().answeringPorts.erase(port);
+    }
+}
 
 std::vector<os::HttpsPost> HttpsPosts() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
@@ -103,7 +123,7 @@ std::vector<os::HttpsGet> HttpsGets() {
     return Recorder().gets;
 }
 
-std::vector<std::pair<unsigned, void*>> TakePostedMessages() {
+std::vector<std::pair<unsigned, std::uintptr_t>> TakePostedMessages() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     return std::exchange(Recorder().messages, {});
 }
@@ -127,6 +147,7 @@ void ResetNetwork() {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     Recorder().posts.clear();
     Recorder().gets.clear();
+    Recorder().messages.clear();
     Recorder().getAnswer = os::HttpsGetResult{os::HttpsGetResult::Failure::None, 200, {}};
     Recorder().refuseMessages = false;
 }
@@ -139,6 +160,10 @@ namespace os {
 
 bool IsInternetConnected() { return sim::detail::State().internetConnected; }
 
+bool LoopbackPortAnswers(std::uint16_t port, std::uint32_t) {
+    return sim::detail::State().answeringPorts.count(port) != 0;
+}
+
 HttpsGetResult GetHttps(const HttpsGet& request) {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     Recorder().gets.push_back(request);
@@ -150,10 +175,10 @@ HttpsGetResult GetHttps(const HttpsGet& request) {
     return answer;
 }
 
-bool PostToMainWindow(unsigned message, void* payload) {
+bool PostToMainWindow(unsigned message, std::uintptr_t value) {
     std::lock_guard<std::mutex> lock(Recorder().mutex);
     if (Recorder().refuseMessages) return false;
-    Recorder().messages.emplace_back(message, payload);
+    Recorder().messages.emplace_back(message, value);
     Recorder().changed.notify_all();
     return true;
 }

@@ -1,5 +1,6 @@
 // Simulated processes and top-level windows.
 #include <algorithm>
+#include <utility>
 
 #include "os/processes.h"
 #include "os/window_list.h"
@@ -8,12 +9,39 @@
 using sim::detail::ShouldFail;
 using sim::detail::State;
 
+namespace {
+
+// Windows are kept in the order they were added, which is the order of their handles.
+sim::detail::Machine::Window* FindWindow(os::WindowHandle window) {
+    auto& all = State().windows;
+    const auto found = std::lower_bound(all.begin(), all.end(), window,
+                                        [](const auto& w, os::WindowHandle h) { return w.window.handle < h; });
+    return found != all.end() && found->window.handle == window ? &*found : nullptr;
+}
+
+}  // namespace
+
 namespace sim {
+
+namespace {
+
+void StartProcess(std::uint32_t id, const std::wstring& imageName, const std::wstring& imagePath) {
+    State().processes.push_back({{id, imageName},
+                                 imagePath.empty() ? L"C:\\Jogos\\FiveM\\" + imageName : imagePath,
+                                 State().nextProcessSerial++});
+}
+
+}  // namespace
 
 std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath) {
     const std::uint32_t id = State().nextProcessId++;
-    State().processes.push_back({{id, imageName}, imagePath.empty() ? L"C:\\Jogos\\FiveM\\" + imageName : imagePath});
+    StartProcess(id, imageName, imagePath);
     return id;
+}
+
+void ReuseProcessId(std::uint32_t processId, const std::wstring& imageName, const std::wstring& imagePath) {
+    RemoveProcess(processId);
+    StartProcess(processId, imageName, imagePath);
 }
 
 void RemoveProcess(std::uint32_t processId) {
@@ -32,7 +60,28 @@ void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId
 
 const std::vector<Termination>& Terminations() { return State().terminations; }
 
-int OpenProcessHandles() { return State().openProcessHandles; }
+namespace {
+
+int OpenHandles(bool watch) {
+    int count = 0;
+    for (const auto& [handle, state] : State().processHandles)
+        count += state.watch == watch;
+    return count;
+}
+
+}  // namespace
+
+int OpenProcessHandles() { return OpenHandles(false); }
+
+int HeldProcessHandles() { return OpenHandles(true); }
+
+void RefuseProcessWatch(bool refuse) { State().refuseProcessWatch = refuse; }
+
+int Snapshots() { return State().snapshots; }
+
+void AfterNextSnapshot(std::function<void()> change) { State().afterNextSnapshot = std::move(change); }
+
+int WindowEnumerations() { return State().windowEnumerations; }
 
 void SetWindowAnswers(os::WindowHandle window, bool answers) {
     if (answers) {
@@ -45,16 +94,6 @@ void SetWindowAnswers(os::WindowHandle window, bool answers) {
 int WindowQuestions() { return State().windowQuestions; }
 std::uint32_t LastWindowQuestionTimeout() { return State().lastQuestionTimeout; }
 
-namespace {
-
-detail::Machine::Window* FindWindow(os::WindowHandle window) {
-    for (auto& w : State().windows)
-        if (w.window.handle == window) return &w;
-    return nullptr;
-}
-
-}  // namespace
-
 void SetWindowTitle(os::WindowHandle window, const std::wstring& title) { FindWindow(window)->title = title; }
 
 void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text) {
@@ -63,7 +102,7 @@ void AddChildControl(os::WindowHandle window, const std::wstring& className, con
 
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
     const os::WindowHandle handle = State().nextWindow++;
-    State().windows.push_back({{handle, visible, iconic, ownerProcessId}, {clientWidth, clientHeight}, L"", {}});
+    State().windows.push_back({{handle, visible, iconic}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
     return handle;
 }
 
@@ -77,22 +116,24 @@ void RemoveWindow(os::WindowHandle window) {
 
 namespace os {
 
-std::optional<std::vector<ProcessEntry>> SnapshotProcesses() {
-    if (ShouldFail(sim::Fault::SnapshotProcesses)) return std::nullopt;
-    std::vector<ProcessEntry> entries;
-    for (const auto& p : State().processes)
-        entries.push_back(p.entry);
-    return entries;
+// Reuses the entries' strings as the real snapshot does.
+bool SnapshotProcesses(std::vector<ProcessEntry>& entries) {
+    ++State().snapshots;
+    if (ShouldFail(sim::Fault::SnapshotProcesses)) {
+        entries.clear();
+        return false;
+    }
+    const auto& all = State().processes;
+    entries.resize(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        entries[i].processId = all[i].entry.processId;
+        entries[i].imageName.assign(all[i].entry.imageName);
+    }
+    if (auto change = std::exchange(State().afterNextSnapshot, nullptr)) change();
+    return true;
 }
 
 std::uint32_t CurrentProcessId() { return State().ownProcessId; }
-
-std::optional<std::wstring> ProcessImagePath(std::uint32_t processId) {
-    if (ShouldFail(sim::Fault::ProcessImagePath)) return std::nullopt;
-    for (const auto& p : State().processes)
-        if (p.entry.processId == processId) return p.imagePath;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -102,44 +143,64 @@ const sim::detail::Machine::Process* FindProcess(std::uint32_t processId) {
     return nullptr;
 }
 
+// The process a handle was opened to, while it runs.
+const sim::detail::Machine::Process* ProcessOf(ProcessHandle process) {
+    const auto handle = State().processHandles.find(process);
+    if (handle == State().processHandles.end()) return nullptr;
+    for (const auto& p : State().processes)
+        if (p.serial == handle->second.serial) return &p;
+    return nullptr;
+}
+
+std::optional<ProcessHandle> Open(std::uint32_t processId, bool watch) {
+    const auto* p = FindProcess(processId);
+    if (!p) return std::nullopt;
+    const ProcessHandle handle = State().nextProcessHandle++;
+    State().processHandles[handle] = {p->serial, watch, p->imagePath};
+    return handle;
+}
+
 }  // namespace
 
-// A handle is the process id itself; it stays usable after the process is gone.
-std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
+bool ProcessImagePath(std::uint32_t processId, std::wstring& path) {
+    if (ShouldFail(sim::Fault::ProcessImagePath)) return false;
     const auto* p = FindProcess(processId);
-    if (ShouldFail(sim::Fault::OpenProcessForTermination) || !p) return std::nullopt;
-    ++State().openProcessHandles;
-    if (ShouldFail(sim::Fault::ProcessEndsOnceOpened)) {
-        State().exitedWhileOpen[processId] = p->imagePath;
-        sim::RemoveProcess(processId);
-    }
-    return ProcessHandle{processId};
+    if (!p) return false;
+    path.assign(p->imagePath);
+    return true;
+}
+
+// A handle names one process, not its id; it stays usable after the process is gone.
+std::optional<ProcessHandle> OpenProcessToWatch(std::uint32_t processId) {
+    if (State().refuseProcessWatch) return std::nullopt;
+    return Open(processId, true);
+}
+
+std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) {
+    if (ShouldFail(sim::Fault::OpenProcessForTermination)) return std::nullopt;
+    const auto handle = Open(processId, false);
+    // The process exits right after the open; the handle still names its image.
+    if (handle && ShouldFail(sim::Fault::ProcessEndsOnceOpened)) sim::RemoveProcess(processId);
+    return handle;
 }
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
-    const std::uint32_t id = static_cast<std::uint32_t>(process);
-    const auto* p = FindProcess(id);
-    if (ShouldFail(sim::Fault::ImagePathOf)) return std::nullopt;
-    if (p) return p->imagePath;
-    const auto exited = State().exitedWhileOpen.find(id);
-    if (exited != State().exitedWhileOpen.end()) return exited->second;
-    return std::nullopt;
+    const auto handle = State().processHandles.find(process);
+    if (ShouldFail(sim::Fault::ImagePathOf) || handle == State().processHandles.end()) return std::nullopt;
+    return handle->second.imagePath;
 }
 
-bool IsStillRunning(ProcessHandle process) { return FindProcess(static_cast<std::uint32_t>(process)) != nullptr; }
+bool IsStillRunning(ProcessHandle process) { return ProcessOf(process) != nullptr; }
 
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
-    const auto* p = FindProcess(static_cast<std::uint32_t>(process));
+    const auto* p = ProcessOf(process);
     if (ShouldFail(sim::Fault::TerminateWithExitCode) || !p) return false;
     State().terminations.push_back({p->entry.processId, p->entry.imageName, exitCode});
     sim::RemoveProcess(p->entry.processId);
     return true;
 }
 
-void CloseProcess(ProcessHandle process) {
-    --State().openProcessHandles;
-    State().exitedWhileOpen.erase(static_cast<std::uint32_t>(process));
-}
+void CloseProcess(ProcessHandle process) { State().processHandles.erase(process); }
 
 bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     ++State().windowQuestions;
@@ -149,34 +210,33 @@ bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
 }
 
 std::wstring WindowTitle(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.title;
-    return std::wstring();
+    const auto* w = FindWindow(window);
+    return w ? w->title : std::wstring();
 }
 
 std::vector<ChildControl> DescendantControls(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.children;
-    return {};
+    const auto* w = FindWindow(window);
+    return w ? w->children : std::vector<ChildControl>{};
 }
 
-std::vector<TopWindow> TopLevelWindows() {
-    std::vector<TopWindow> windows;
+void TopLevelWindows(std::vector<TopWindow>& windows) {
+    ++State().windowEnumerations;
+    windows.clear();
     for (const auto& w : State().windows)
         windows.push_back(w.window);
-    return windows;
 }
 
-bool WindowExists(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return true;
-    return false;
+std::uint32_t WindowOwnerProcessId(WindowHandle window) {
+    const auto* w = FindWindow(window);
+    return w ? w->ownerProcessId : 0;
 }
+
+bool WindowExists(WindowHandle window) { return FindWindow(window) != nullptr; }
 
 std::optional<ClientSize> WindowClientSize(WindowHandle window) {
-    for (const auto& w : State().windows)
-        if (w.window.handle == window) return w.size;
-    return std::nullopt;
+    const auto* w = FindWindow(window);
+    if (!w) return std::nullopt;
+    return w->size;
 }
 
 }  // namespace os

@@ -79,8 +79,9 @@ void SetCommandHandler(std::function<void(int commandId)> handler);
 // control used so far then counts as hidden), and the window repainted.
 const std::vector<os::WindowHandle>& HideRequests();
 const std::vector<os::WindowHandle>& RepaintRequests();
-// Every JSON text handed to the web panel, in order.
+// Every JSON text handed to the web panel, in order, and how often it was made visible.
 const std::vector<std::wstring>& PanelMessages();
+int PanelShowRequests();
 
 // Message boxes: answers are taken in order; without one a box answers No
 // (or Ok for a box that has only OK).
@@ -96,6 +97,9 @@ const std::vector<ShownBox>& ShownBoxes();
 std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath = L"");
 void RemoveProcess(std::uint32_t processId);
 void RemoveProcessesNamed(const std::wstring& imageName);
+// Another program starts under the id of a process that has ended (the process
+// is ended first when it still runs). Handles opened to the old one stay its own.
+void ReuseProcessId(std::uint32_t processId, const std::wstring& imageName, const std::wstring& imagePath = L"");
 void SetOwnProcessId(std::uint32_t processId);
 // Processes ended through TerminateWithExitCode, with their exit codes, in order.
 struct Termination {
@@ -106,6 +110,16 @@ struct Termination {
 const std::vector<Termination>& Terminations();
 // Handles opened for termination and not closed yet.
 int OpenProcessHandles();
+// Handles opened to watch a process and not closed yet.
+int HeldProcessHandles();
+// Opening a process to watch it fails (as for a FiveM started with rights this
+// program lacks): every question about processes then takes a snapshot.
+void RefuseProcessWatch(bool refuse);
+// Process snapshots taken since the reset, failed ones included.
+int Snapshots();
+// Runs once, right after the next snapshot is taken: the processes change
+// between what a snapshot lists and what is done with it.
+void AfterNextSnapshot(std::function<void()> change);
 
 // Top-level windows, in enumeration order of creation.
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
@@ -118,11 +132,16 @@ void SetWindowAnswers(os::WindowHandle window, bool answers);
 // How many times a window was asked to answer, and how long the last asker would wait.
 int WindowQuestions();
 std::uint32_t LastWindowQuestionTimeout();
+// Enumerations of the top-level windows since the reset.
+int WindowEnumerations();
 
 // OCR readings: every start is recorded, and a reading runs until the test
-// completes it (oldest first) with a result, or breaks it.
+// completes it (oldest first) with a result, or breaks it; it never ends by
+// itself, not even when asked to stop.
 const std::vector<os::WindowHandle>& OcrReadingsStarted();
 void CompleteOcrReading(const VrqOcrResult& result);
+// The oldest open reading was asked to stop.
+bool OcrReadingStopRequested();
 // The worker ends without handing back a result.
 void BreakOcrReading();
 
@@ -142,17 +161,29 @@ void SetExplorerOutcome(const os::ShellOutcome& outcome);
 void SetShellOpenResult(const std::wstring& file, std::intptr_t result);
 void SetShellHandler(std::function<void(const ShellCall&)> handler);
 
+// Helper programs started through StartHelperProcess, in order, and the
+// system error the next starts fail with (0, the default: they start).
+struct HelperStartCall {
+    std::wstring program;
+    std::wstring outputFile;
+};
+const std::vector<HelperStartCall>& HelperStarts();
+void SetHelperStartError(std::uint32_t error);
+
 // Current user's registry strings; nothing removes the value.
 void SetUserRegistryString(const std::wstring& key, const std::wstring& value, const std::optional<std::wstring>& text);
 
 // Network.
 void SetInternetConnected(bool connected);
+// Whether a loopback port accepts connections (default: none does).
+void SetLoopbackPortAnswers(std::uint16_t port, bool answers);
 // What every HTTPS GET answers (default: status 200, empty body), and the
 // requests made, from whatever thread.
 void SetHttpsGetAnswer(const os::HttpsGetResult& answer);
 std::vector<os::HttpsGet> HttpsGets();
-// Payloads posted to the main window, oldest first; taking them hands them over.
-std::vector<std::pair<unsigned, void*>> TakePostedMessages();
+// Messages posted to the main window with their values, oldest first; taking
+// them hands them over.
+std::vector<std::pair<unsigned, std::uintptr_t>> TakePostedMessages();
 // Waits (up to 10 s) until at least count messages were posted and not taken yet.
 bool WaitForPostedMessages(std::size_t count);
 // The next posts to the main window fail (the window is gone).
@@ -179,6 +210,7 @@ enum class Fault {
     ProcessImagePath,
     ProtectForUser,
     ReadFileBytes,
+    ReplaceFileWith,
     SizeOf,
     SnapshotProcesses,
     StartWindowTextReading,
@@ -186,6 +218,7 @@ enum class Fault {
     ToNamedTimeZone,
     UnprotectForUser,
     WriteFileBytes,
+    WriteFileBytesPartway,  // the file is truncated, half the bytes are written, then the write fails
 };
 void FailCall(Fault fault, int nth = 1, bool fromThenOn = false);
 // Simulated data protection works only for the user who protected.

@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <stop_token>
 #include <string>
 
 #include "os/processes.h"
@@ -43,6 +44,7 @@ struct Machine {
     std::vector<os::WindowHandle> hideRequests;
     std::vector<os::WindowHandle> repaintRequests;
     std::vector<std::wstring> panelMessages;
+    int panelShowRequests = 0;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
     std::map<Fault, FaultPlan> faults;
@@ -52,13 +54,25 @@ struct Machine {
     struct Process {
         os::ProcessEntry entry;
         std::wstring imagePath;
+        std::uint64_t serial;  // this process among all, its id may be taken again later
     };
     std::vector<Process> processes;
-    // Processes that exited while a handle to them was open: as on Windows, the
-    // handle still names the image.
-    std::map<std::uint32_t, std::wstring> exitedWhileOpen;
+    std::uint64_t nextProcessSerial = 1;
+    struct ProcessHandleState {
+        std::uint64_t serial;
+        bool watch;  // opened to be watched, not to be ended
+        // As on Windows, the handle names the image even after the process exited.
+        std::wstring imagePath;
+    };
+    std::map<std::uintptr_t, ProcessHandleState> processHandles;
+    std::uintptr_t nextProcessHandle = 1;
+    bool refuseProcessWatch = false;
+    int snapshots = 0;
+    std::function<void()> afterNextSnapshot;
+    int windowEnumerations = 0;
     struct Window {
         os::TopWindow window;
+        std::uint32_t ownerProcessId;
         os::ClientSize size;
         std::wstring title;
         std::vector<os::ChildControl> children;
@@ -68,7 +82,6 @@ struct Machine {
     int windowQuestions = 0;
     std::uint32_t lastQuestionTimeout = 0;
     std::vector<Termination> terminations;
-    int openProcessHandles = 0;
     std::map<std::wstring, int> timeZones;
     std::uintptr_t nextWindow = 0x100;
     std::vector<ShellCall> shellCalls;
@@ -78,7 +91,14 @@ struct Machine {
     std::map<std::wstring, std::wstring> registry;  // key + "|" + value
     bool internetConnected = true;
     std::vector<os::WindowHandle> ocrReadingsStarted;
-    std::deque<std::promise<VrqOcrResult>> openOcrReadings;
+    struct OcrReading {
+        std::promise<VrqOcrResult> promise;
+        std::stop_token stop;
+    };
+    std::deque<OcrReading> openOcrReadings;
+    std::set<std::uint16_t> answeringPorts;
+    std::vector<HelperStartCall> helperStarts;
+    std::uint32_t helperStartError = 0;
 };
 
 Machine& State();

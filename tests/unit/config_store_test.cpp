@@ -1,7 +1,11 @@
 #include "app/config_store.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "app/control_ids.h"
 #include "os/data_protection.h"
+#include "os/files.h"
 #include "sim_fixture.h"
 
 TEST(IsValidRestartTime, AcceptsEmptyOrHhMmWithinTheDay) {
@@ -236,4 +240,106 @@ TEST_F(ConfigurationTest, TheWebhookIsProtectedAsUtf8) {
     const auto blob = os::DecodeBase64(FromLatin1(*ProtectWebhook(webhook)));
     ASSERT_TRUE(blob.has_value());
     EXPECT_EQ(os::UnprotectForUser(*blob), ToUtf8(webhook));
+}
+
+class FailedSaveTest : public ConfigurationTest {
+protected:
+    // config.txt as an earlier save left it, webhook included; the boxes then change.
+    std::string SaveOldFileAndChangeTheBoxes() {
+        sim::ControlState(ServerEdit).text = L"antiga.exemplo.com:30120";
+        sim::ControlState(Restart1Edit).text = L"06:00";
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/1/antigo";
+        SaveConfiguration();
+        const std::string old = *sim::FileBytes(DataFile(L"config.txt"));
+        sim::ControlState(ServerEdit).text = L"nova.exemplo.com:30120";
+        sim::ControlState(Restart1Edit).text = L"18:00";
+        sim::ControlState(WebhookEdit).text = L"https://discord.com/api/webhooks/2/novo";
+        sim::ControlState(NoRestartBox).checked = true;
+        return old;
+    }
+
+    // The names in DataDir, sorted.
+    static std::vector<std::wstring> DataFiles() {
+        std::vector<std::wstring> names;
+        const auto entries = os::ListFolder(DataDir);
+        for (const os::FolderEntry& entry : entries.value())
+            names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::wstring LastMessage() {
+        const std::wstring& box = Box(LogBox).text;
+        const std::size_t start = box.rfind(L"] ", box.size() - 2);
+        return box.substr(start + 2, box.size() - start - 4);
+    }
+};
+
+TEST_F(FailedSaveTest, AFailureAtAnyStepKeepsTheOldFileByteForByteAndNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"the temporary file cannot be created", [] { sim::FailCall(sim::Fault::WriteFileBytes); }},
+        {"the disk fills up half way through the write", [] { sim::FailCall(sim::Fault::WriteFileBytesPartway); }},
+        {"the replace fails", [] { sim::FailCall(sim::Fault::ReplaceFileWith); }},
+        {"another program holds config.txt", [] { sim::LockFile(DataFile(L"config.txt")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string old = SaveOldFileAndChangeTheBoxes();
+        c.fault();
+        SaveConfiguration();
+        EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), old);
+        EXPECT_EQ(LastMessage(), L"Erro ao salvar configuracao.");
+        EXPECT_EQ(DataFiles(), (std::vector<std::wstring>{L"config.txt", L"vrq.log"}));
+    }
+}
+
+TEST_F(FailedSaveTest, TheFirstSaveAndASaveAfterAnInterruptedOneLeaveOnlyConfigTxt) {
+    SaveConfiguration();  // no config.txt yet
+    EXPECT_EQ(LastMessage(), L"Configuracao salva somente neste computador.");
+    EXPECT_EQ(DataFiles(), (std::vector<std::wstring>{L"config.txt", L"vrq.log"}));
+
+    sim::PutFile(DataFile(L"config.txt.tmp"), "nova.exem");  // an earlier save killed half way
+    SaveOldFileAndChangeTheBoxes();
+    SaveConfiguration();
+    EXPECT_EQ(LastMessage(), L"Configuracao salva somente neste computador.");
+    EXPECT_EQ(FileLines(L"config.txt")[0], "nova.exemplo.com:30120");
+    EXPECT_EQ(FileLines(L"config.txt")[1], "18:00");
+    EXPECT_EQ(DataFiles(), (std::vector<std::wstring>{L"config.txt", L"vrq.log"}));
+}
+
+TEST_F(FailedSaveTest, AnAddressOutsideLatin1IsRefusedRatherThanStoredAsQuestionMarks) {
+    struct Case {
+        const wchar_t* address;
+        bool saved;
+    };
+    const Case cases[] = {
+        {L"\u0645\u062F\u064A\u0646\u0629.example:30120", false},
+        {L"cidade\u0100.example:30120", false},
+        {L"cidade\U0001F600.example:30120", false},
+        {L"S\u00E3o-Paulo.example:30120", true},
+        {L"cidade\u00FF.example:30120", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.address));
+        SetUp();
+        const std::string old = SaveOldFileAndChangeTheBoxes();
+        sim::ControlState(ServerEdit).text = std::wstring(L" fivem://connect/") + c.address;
+        SaveConfiguration();
+        EXPECT_EQ(Box(ServerEdit).text, c.address);  // the box shows the normal form either way
+        if (c.saved) {
+            EXPECT_EQ(LastMessage(), L"Configuracao salva somente neste computador.");
+            sim::ControlState(ServerEdit).text = L"";
+            LoadConfiguration();
+            EXPECT_EQ(Box(ServerEdit).text, c.address);
+        } else {
+            EXPECT_EQ(LastMessage(), L"Erro ao salvar configuracao.");
+            EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), old);
+            EXPECT_EQ(DataFiles(), (std::vector<std::wstring>{L"config.txt", L"vrq.log"}));
+        }
+    }
 }

@@ -96,9 +96,13 @@ protected:
     }
 
     // Ticks to 6 minutes after the request; the load watch runs on the last one.
+    // The game's screen holds nothing the OCR reader acts on, and a working
+    // engine answers each reading within its tick (one left open counts as hung).
     void TickToSixMinutes() {
-        while (os::TickCount32() - monitorSession.connectRequestTick < 360000 - 250)
+        while (os::TickCount32() - monitorSession.connectRequestTick < 360000 - 250) {
+            sim::CompleteOcrReading({});
             Tick();
+        }
         EXPECT_FALSE(monitorSession.loadWatchDone);
         Tick();
         EXPECT_TRUE(monitorSession.loadWatchDone);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "detect/crash_rules.h"
+#include "detect/phrase_book.h"
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "os/clock.h"
@@ -474,4 +475,22 @@ TEST_F(LogWatcherTest, RandomFollowingSeesExactlyWhatTheModelSays) {
         }
         ASSERT_EQ(seen, expected);
     }
+}
+
+// Phrases of the player's phrase book count in the log, in UTF-8 or ISO-8859-1,
+// beside the client's own disconnect words.
+TEST_F(LogWatcherTest, ThePhraseBookConfirmsARestartAndFindsAPunishment) {
+    sim::PutFile(DataDir + L"\\frases.tsv", "Servidor desligando\treinicio\nVoc\xC3\xAA foi banido\tpunicao\n");
+    LoadPhraseBook();
+    Follow();
+    Append("[    48213] [net] Disconnected by server: [txAdmin] Servidor desligando (agendado para 06:00).\r\n");
+    Scan();
+    EXPECT_EQ(Count(kRestartConfirmed), 1u);
+    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+
+    Append("[    48214] [chat] Voc\xEA foi banido deste servidor\r\n");  // ISO-8859-1
+    Scan();
+    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "detect/phrase_book.h"
+
 #include "engine_fixture.h"
 #include "os/clock.h"
 
@@ -11,6 +13,7 @@ namespace {
 constexpr const wchar_t* kAuthorised = L"OCR: RR confirmado; recuperacao autorizada em 5 segundos.";
 constexpr const wchar_t* kNotAuthorised = L"OCR: RR confirmado; reconexao desativada.";
 constexpr const wchar_t* kNoLanguage = L"Nenhum idioma OCR instalado no Windows.";
+constexpr const wchar_t* kOverdue = L"OCR indisponivel: Reconhecimento OCR sem resposta; leitura cancelada.";
 
 }  // namespace
 
@@ -37,6 +40,17 @@ protected:
     void Restart(bool autoReconnect) {
         ToggleMonitoring();
         StartMonitoring(autoReconnect);
+    }
+
+    // A reading of the text is collected: the reader logs lastLine, or nothing when it is empty.
+    void ExpectAReadingToLog(const std::wstring& text, const std::wstring& lastLine) {
+        ASSERT_TRUE(TickUntilReadingStarts());
+        const std::size_t before = Messages().size();
+        sim::CompleteOcrReading({text, L"", window_});
+        Tick();
+        const std::vector<std::wstring> after = Messages();
+        EXPECT_EQ(after.size(), before + !lastLine.empty());
+        if (!lastLine.empty()) EXPECT_EQ(after.back(), lastLine);
     }
 
     os::WindowHandle window_ = 0;
@@ -70,13 +84,7 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (!c.autoReconnect) Restart(false);
-        ASSERT_TRUE(TickUntilReadingStarts());
-        const std::size_t before = Messages().size();
-        sim::CompleteOcrReading({c.text, L"", window_});
-        Tick();
-        const std::vector<std::wstring> after = Messages();
-        EXPECT_EQ(after.size(), before + !c.lastLine.empty());
-        if (!c.lastLine.empty()) EXPECT_EQ(after.back(), c.lastLine);
+        ExpectAReadingToLog(c.text, c.lastLine);
         EXPECT_EQ(monitorSession.recoveryRequested, c.requested);
     }
 }
@@ -132,6 +140,54 @@ TEST_F(OcrReaderTest, OneProblemLinePerMonitoringRun) {
     sim::BreakOcrReading();
     Tick();
     EXPECT_EQ(Messages().back(), L"OCR indisponivel: Falha ao receber resultado OCR.");
+}
+
+// A recognition that never completes would hold back every later reading.
+TEST_F(OcrReaderTest, AReadingThatNeverEndsIsStoppedAfter10SecondsWithOneLineAndReadingsResume) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    Tick(39);
+    EXPECT_FALSE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 0u);
+    Tick();
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Messages().back(), kOverdue);
+
+    // Until its worker has ended no other reading starts, and nothing more is said.
+    Tick(40);
+    EXPECT_EQ(sim::OcrReadingsStarted().size(), 1u);
+    EXPECT_EQ(Count(kOverdue), 1u);
+    // The worker's late answer is dropped, and the next reading starts at once.
+    const std::size_t lines = Messages().size();
+    sim::CompleteOcrReading({L"Connection lost. You have been banned", L"Falha no OCR.", window_});
+    Tick();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Messages().size(), lines);
+    ASSERT_EQ(sim::OcrReadingsStarted().size(), 2u);
+    EXPECT_FALSE(sim::OcrReadingStopRequested());
+    sim::CompleteOcrReading({L"Connection lost. You have been banned", L"", window_});
+    Tick();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+
+    // Another hung reading in the same run is stopped too, without a second line.
+    ASSERT_TRUE(TickUntilReadingStarts());
+    Tick(40);
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 1u);
+}
+
+TEST_F(OcrReaderTest, AHungReadingIsStoppedSilentlyWhileMonitoringIsOff) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    ToggleMonitoring();
+    Tick(40);
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+    EXPECT_EQ(Count(kOverdue), 0u);
+}
+
+// The sim's reading never ends: the wait at exit gives up after its bound.
+TEST_F(OcrReaderTest, AtExitAHungReadingIsAskedToStopAndWaitedForOnlySoLong) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    FinishOcrReading();
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
 }
 
 TEST_F(OcrReaderTest, AWorkerThatCannotStartIsReportedOnce) {
@@ -240,3 +296,27 @@ TEST_P(OcrReaderSpacing, NoReadingOfAMinimisedOrTooSmallWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, OcrReaderSpacing, ::testing::Values(kPlainStart, kNearWrapStart), TickName);
+
+// A disconnect phrase of the phrase book makes a disconnect screen too.
+TEST_F(OcrReaderTest, ThePhraseBooksDisconnectPhrasesShowADisconnectScreen) {
+    const std::string phrases =
+        "Voc\xC3\xAA foi desconectado\tdesconexao\nServidor desligando\treinicio\nVoc\xC3\xAA foi banido\tpunicao\n";
+    struct Case {
+        const wchar_t* text;
+        std::wstring lastLine;  // empty: the reader did nothing
+    };
+    const Case cases[] = {
+        {L"Voc\u00EA foi banido deste servidor", L""},  // no disconnect screen
+        {L"VOC\u00CA FOI DESCONECTADO\r\nServidor desligando (agendado)", kAuthorised},
+        {L"Voc\u00EA foi desconectado. Voc\u00EA foi banido",
+         std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended},
+        {L"Disconnected: Servidor desligando", L""},  // the log's wording only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        SetUp();
+        sim::PutFile(DataDir + L"\\frases.tsv", phrases);
+        LoadPhraseBook();
+        ExpectAReadingToLog(c.text, c.lastLine);
+    }
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/text.h"
+#include "detect/phrase_book.h"
 
 namespace {
 
@@ -109,4 +110,87 @@ TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyLogText(c.text), c.expected) << c.text;
+}
+
+// The phrase book joins the catalogue's lists; the catalogue's precedence stays.
+class CatalogueWithPhraseBook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearPhraseBook();
+        ASSERT_EQ(AddPhraseFile("Servidor desligando\treinicio\n"
+                                "Voc\xC3\xAA foi banido\tpunicao\n"
+                                "foi removido\tpalavra-punicao\n"
+                                "Saiu do servidor\tdesconexao\n"
+                                "Licen\xC3\xA7"
+                                "a inv\xC3\xA1lida\trestricao-plataforma\n"
+                                "Falha na rede\terro-conexao\n"),
+                  6u);
+    }
+    void TearDown() override { ClearPhraseBook(); }
+};
+
+TEST_F(CatalogueWithPhraseBook, TheUnionFollowsThePrecedenceOfTheCatalogue) {
+    struct UnionCase {
+        const wchar_t* text;  // as a detector reads it
+        ReasonClass expected;
+        bool platformRestriction;
+        bool disconnectScreen;
+    };
+    const UnionCase cases[] = {
+        {L"[txAdmin] Servidor desligando (agendado para 06:00).", ReasonClass::RestartNotice, false, false},
+        {L"Disconnected by server: Servidor desligando", ReasonClass::RestartConfirmed, false, true},
+        {L"Saiu do servidor: server restarting", ReasonClass::RestartConfirmed, false, true},
+        {L"Disconnected by server: servidor desligando. Voc\u00EA foi banido", ReasonClass::Punishment, false, true},
+        {L"SERVIDOR DESLIGANDO: you have been kicked", ReasonClass::Punishment, false, false},
+        {L"Voc\u00EA foi removido da fila", ReasonClass::None, false, false},  // a word alone
+        {L"Saiu do servidor: voc\u00EA foi removido", ReasonClass::Punishment, false, true},
+        {L"Disconnected: FOI REMOVIDO", ReasonClass::Punishment, false, false},
+        {L"Licen\u00E7a inv\u00E1lida. Servidor desligando", ReasonClass::Punishment, true, false},
+        {L"Falha na rede", ReasonClass::ConnectionError, false, false},
+        {L"Saiu do servidor. Falha na rede", ReasonClass::UnexplainedDisconnect, false, true},
+        {L"Connection lost", ReasonClass::ConnectionError, false, true},
+        {L"disconnected: voce saiu", ReasonClass::UnexplainedDisconnect, false, false},
+    };
+    for (const UnionCase& c : cases) {
+        const TextReasons wide = FindReasons(std::wstring_view(c.text));
+        EXPECT_EQ(wide.reason, c.expected) << ToUtf8(c.text);
+        EXPECT_EQ(wide.platformRestriction, c.platformRestriction) << ToUtf8(c.text);
+        EXPECT_EQ(wide.disconnectScreen, c.disconnectScreen) << ToUtf8(c.text);
+        // The same as UTF-8 and as ISO-8859-1 bytes, and as the lowered text the catalogue is asked.
+        for (const std::string& bytes : {ToUtf8(c.text), ToLatin1(c.text)}) {
+            EXPECT_EQ(FindReasons(std::string_view(bytes)).reason, c.expected) << bytes;
+            EXPECT_EQ(ClassifyReason(std::string_view(FoldAsciiLower(bytes))), c.expected) << bytes;
+        }
+        EXPECT_EQ(ClassifyReason(std::wstring_view(FoldAsciiLower(c.text))), c.expected) << ToUtf8(c.text);
+        EXPECT_EQ(HasPlatformRestriction(std::wstring_view(FoldAsciiLower(c.text))), c.platformRestriction);
+    }
+}
+
+TEST_F(CatalogueWithPhraseBook, BuiltInPhrasesStayExactBesideIt) {
+    EXPECT_EQ(ClassifyReason(std::string_view("Server Restarting")), ReasonClass::None);  // callers lower-case first
+    EXPECT_EQ(ClassifyReason(std::string_view("Servidor Desligando")), ReasonClass::RestartNotice);
+    EXPECT_EQ(ClassifyReason(std::string_view("voc\xC3\xAA foi expulso")), ReasonClass::None);
+    EXPECT_EQ(FindReasons(std::string_view("disconnected  by server")).reason, ReasonClass::None);
+}
+
+TEST_F(CatalogueWithPhraseBook, LogBlocksCombineLinesAsBefore) {
+    const BlockReasons restart = FindLogBlockReasons("[net] Servidor desligando\r\n[net] Disconnected: x\r\n");
+    EXPECT_EQ(restart.reason, ReasonClass::UnexplainedDisconnect);  // words combine within one line only
+    const BlockReasons licence =
+        FindLogBlockReasons("Disconnected by server: Servidor desligando\nlicenca invalida\nServer restarting\n");
+    EXPECT_EQ(licence.reason, ReasonClass::Punishment);
+    EXPECT_TRUE(licence.platformRestriction);
+    EXPECT_EQ(ClassifyLogText("saiu do servidor: foi removido\ndisconnected: server restarting"),
+              ReasonClass::Punishment);
+    EXPECT_EQ(FindLogBlockReasons("Disconnected by server: SERVIDOR DESLIGANDO (agendado)").reason,
+              ReasonClass::RestartConfirmed);
+}
+
+TEST(PhraseBookOff, WithoutAPhraseBookOnlyTheBuiltInListsAnswer) {
+    AddPhraseFile("Voc\xC3\xAA foi banido\tpunicao\n");
+    EXPECT_EQ(FindReasons(std::wstring_view(L"Voc\u00EA foi banido")).reason, ReasonClass::Punishment);
+    ClearPhraseBook();
+    EXPECT_TRUE(PhraseBook().empty());
+    EXPECT_EQ(FindReasons(std::wstring_view(L"Voc\u00EA foi banido")).reason, ReasonClass::None);
+    EXPECT_EQ(FindReasons(std::wstring_view(L"Voce foi banido")).reason, ReasonClass::Punishment);
 }

@@ -29,9 +29,10 @@ protected:
         Tick();  // the game is identified
     }
 
-    void OpenFiveM() {
+    // Returns the game's process.
+    std::uint32_t OpenFiveM() {
         Launcher();
-        Game();
+        return Game();
     }
 
     // A detector's request, processed once it has settled.
@@ -165,6 +166,61 @@ TEST_F(RecoveryTest, AScheduledRecoveryIsDroppedSilentlyWhenTheBoxIsUnchecked) {
     EXPECT_FALSE(monitorSession.recoveryPending);
     EXPECT_TRUE(sim::Terminations().empty());
     EXPECT_EQ(Messages().size(), lines);
+}
+
+// The game shows a restart screen for 2 s, then carries on. The box is set for
+// the tick that raises the request, for the next 6 s (the request would settle
+// in 5) and, an hour later, for 10 s more.
+TEST_F(RecoveryTest, OnlyARequestThatSettlesWithTheBoxCheckedEndsFiveM) {
+    struct Case {
+        const char* name;
+        bool boxAtRequest;
+        bool boxWhileSettling;
+        bool boxAnHourLater;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"checked throughout", true, true, true, true},
+        {"unchecked throughout", false, false, false, false},
+        {"ticked an hour after a request raised while unchecked", false, false, true, false},
+        {"unchecked before the request settled, ticked an hour later", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const os::WindowHandle screen = sim::AddWindow(OpenFiveM(), 1280, 720);
+        sim::SetWindowTitle(screen, L"FiveM");
+        sim::AddChildControl(screen, L"Static", L"Disconnected by server: server restarting");
+        sim::ControlState(AutoReconnectBox).checked = c.boxAtRequest;
+        Tick();
+        EXPECT_TRUE(monitorSession.recoveryRequested);
+        sim::ControlState(AutoReconnectBox).checked = c.boxWhileSettling;
+        Tick(7);
+        sim::RemoveWindow(screen);
+        Tick(17);
+        EXPECT_EQ(Count(L"RR confirmado na janela; aguardando recuperacao autorizada."), 1u);  // never repeated
+        sim::AdvanceTick(3600000);
+        const std::size_t lines = Messages().size();
+        sim::ControlState(AutoReconnectBox).checked = c.boxAnHourLater;
+        Tick(40);
+        EXPECT_EQ(!sim::Terminations().empty(), c.ended);
+        if (!c.ended) EXPECT_EQ(Messages().size(), lines);  // ticking the box started nothing
+    }
+}
+
+TEST_F(RecoveryTest, NewEvidenceAfterADroppedRequestIsActedOn) {
+    const std::uint32_t game = OpenFiveM();
+    sim::ControlState(AutoReconnectBox).checked = false;
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    Tick(40);
+    sim::ControlState(AutoReconnectBox).checked = true;
+    Tick();
+    EXPECT_FALSE(monitorSession.recoveryRequested);  // dropped, not acted on
+    EXPECT_TRUE(sim::Terminations().empty());
+    const os::WindowHandle screen = sim::AddWindow(game, 1280, 720);
+    sim::AddChildControl(screen, L"Static", L"Disconnected by server: server restarting");
+    EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 21);
 }
 
 TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {

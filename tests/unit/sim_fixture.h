@@ -10,6 +10,7 @@
 #include "app/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_watcher.h"
+#include "detect/phrase_book.h"
 #include "monitor/monitor_session.h"
 #include "sim.h"
 
@@ -21,6 +22,7 @@ inline void ResetProgram() {
     DataDir = sim::TempFolder();
     monitorSession = MonitorSession{};
     crashRules.clear();
+    ClearPhraseBook();
     ForgetReportedRulePatterns();
 }
 

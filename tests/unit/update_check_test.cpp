@@ -1,9 +1,11 @@
 #include "notify/update_check.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/control_ids.h"
 #include "engine_fixture.h"
+#include "notify/update_results.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedO
         const auto posted = sim::TakePostedMessages();
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].first, kUpdateResultMessage);
-        ShowUpdateResult(static_cast<UpdateCheckResult*>(posted[0].second));
+        ReceiveUpdateResult(posted[0].second);
         EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 2.2.3");
         EXPECT_EQ(sim::ShownBoxes().back().caption, L"VRQ - Atualizacao");
         EXPECT_EQ(sim::ShownBoxes().back().text,
@@ -128,21 +130,69 @@ TEST_F(UpdateCheckTest, TheOtherOutcomesAreOneLogLineEach) {
     };
     for (const Case& c : cases) {
         sim::SetHttpsGetAnswer(c.answer);
-        ShowUpdateResult(new UpdateCheckResult(ReadUpdateManifest()));
+        ShowUpdateResult(ReadUpdateManifest());
         EXPECT_EQ(Messages().back(), c.line);
     }
     EXPECT_TRUE(sim::ShownBoxes().empty());
 }
 
-TEST_F(UpdateCheckTest, TwoPressesGiveTwoResultsAndAResultThatCannotBePostedIsFreed) {
+TEST_F(UpdateCheckTest, TwoPressesGiveTwoResultsAndAResultThatCannotBePostedIsDropped) {
     sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.2\"}"));
     StartUpdateCheck();
     StartUpdateCheck();
     ASSERT_TRUE(sim::WaitForPostedMessages(2));
-    for (const auto& [message, payload] : sim::TakePostedMessages())
-        ShowUpdateResult(static_cast<UpdateCheckResult*>(payload));
+    std::uintptr_t lastToken = 0;
+    for (const auto& [message, token] : sim::TakePostedMessages()) {
+        ReceiveUpdateResult(token);
+        lastToken = std::max(lastToken, token);
+    }
     EXPECT_EQ(Count(L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2)."), 2u);
     sim::RefusePostedMessages(true);
-    FetchUpdateManifest();  // the leak checker of the native build sees the record freed
+    FetchUpdateManifest();
     EXPECT_TRUE(sim::TakePostedMessages().empty());
+    sim::RefusePostedMessages(false);
+    FetchUpdateManifest();
+    const auto posted = sim::TakePostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    // Tokens count up: the one in between named the result that could not be posted.
+    ASSERT_EQ(posted[0].second, lastToken + 2);
+    EXPECT_FALSE(TakeUpdateResult(lastToken + 1).has_value());
+    EXPECT_TRUE(TakeUpdateResult(posted[0].second).has_value());
+}
+
+TEST_F(UpdateCheckTest, AMessageFromElsewhereNamesNoResultAndChangesNothing) {
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    StartUpdateCheck();
+    ASSERT_TRUE(sim::WaitForPostedMessages(1));
+    const std::uintptr_t token = sim::TakePostedMessages().at(0).second;
+    // What another program might post: nothing, a guess, a wild address, and the
+    // address of a real record (which the window once would have freed).
+    auto record = std::make_unique<UpdateCheckResult>(UpdateCheckResult{true, L"9.9.9", L""});
+    const std::size_t linesBefore = Messages().size();
+    for (const std::uintptr_t foreign : {std::uintptr_t{0}, token + 1, std::uintptr_t{0x4141414141414141},
+                                         reinterpret_cast<std::uintptr_t>(record.get())}) {
+        ReceiveUpdateResult(foreign);
+        EXPECT_EQ(Messages().size(), linesBefore) << foreign;
+    }
+    EXPECT_TRUE(sim::ShownBoxes().empty());
+    EXPECT_EQ(record->remoteVersion, L"9.9.9");
+
+    ReceiveUpdateResult(token);
+    EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 2.2.3");
+    EXPECT_EQ(sim::ShownBoxes().size(), 1u);
+    ReceiveUpdateResult(token);  // a result is shown once
+    EXPECT_EQ(Messages().size(), linesBefore + 1);
+    EXPECT_EQ(sim::ShownBoxes().size(), 1u);
+}
+
+TEST_F(UpdateCheckTest, AResultWhoseMessageNeverArrivesIsFreedAtShutDown) {
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.2\"}"));
+    FetchUpdateManifest();
+    const auto posted = sim::TakePostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    DropUpdateResults();
+    EXPECT_FALSE(TakeUpdateResult(posted[0].second).has_value());
+    const std::size_t linesBefore = Messages().size();
+    ReceiveUpdateResult(posted[0].second);
+    EXPECT_EQ(Messages().size(), linesBefore);
 }

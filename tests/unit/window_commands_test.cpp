@@ -6,7 +6,7 @@
 
 class WindowCommandsTest : public SimTest {};
 
-TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheThreeLinesInOrder) {
+TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheFourLinesInOrder) {
     sim::PutFile(DataFile(L"config.txt"), "cidade:1\r\n\r\n\r\n1\r\n1\r\n1\r\n0\r\n\r\n0\r\n");
     sim::PutFile(DataFile(L"crashes.tsv"), "regra um\tR\t\nregra dois\tR\t\n");
     sim::ControlState(AutoReconnectBox).checked = true;
@@ -16,10 +16,12 @@ TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheThreeLinesIn
     EXPECT_TRUE(sim::ControlState(AutoReconnectBox).enabled);
     EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:1");
     const auto lines = FileLines(L"vrq.log");
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(22), "Catalogo: 2 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
-    EXPECT_EQ(lines[1].substr(22), "VRQ pronto. Preencha os campos para iniciar.");
-    EXPECT_EQ(lines[2].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
+    EXPECT_EQ(lines[1].substr(22),
+              "Frases: 0 frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.");
+    EXPECT_EQ(lines[2].substr(22), "VRQ pronto. Preencha os campos para iniciar.");
+    EXPECT_EQ(lines[3].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
 }
 
 TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {

@@ -2,6 +2,8 @@
 
 #include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"
+#include "detect/phrase_book.h"
+#include "detect/reason_catalogue.h"
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "os/clock.h"
@@ -238,9 +240,36 @@ TEST_F(CatalogueSelfTest, ReportsTheRulesOnTheFixedSamples) {
         monitorSession.monitoringActive = true;
         RunCatalogueSelfTest();
         const auto messages = Messages();
-        EXPECT_EQ(messages[messages.size() - 2], c.summary);
-        EXPECT_EQ(messages.back(), L"Teste textual simulado; nenhum processo foi fechado.");
+        ASSERT_GE(messages.size(), 3u);
+        EXPECT_EQ(messages[messages.size() - 3], c.summary);
+        EXPECT_EQ(messages[messages.size() - 2], L"Teste textual simulado; nenhum processo foi fechado.");
         EXPECT_TRUE(monitorSession.monitoringActive);
         EXPECT_TRUE(sim::Terminations().empty());
     }
+}
+
+TEST_F(CatalogueSelfTest, ReloadsThePhraseBookAndSaysWhatItMakesOfTheSamples) {
+    RunCatalogueSelfTest();
+    EXPECT_EQ(Messages().back(),
+              L"TESTE FRASES: 0 frases; desligamento agendado: desconexao sem motivo; ban na tela: nada; aviso ao "
+              L"admin: nada.");
+    // An edit of the player's file takes effect at the next test.
+    sim::PutFile(DataDir + L"\\frases.tsv",
+                 "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\nexpulso\tpalavra-punicao\r\n");
+    RunCatalogueSelfTest();
+    EXPECT_EQ(Messages().back(),
+              L"TESTE FRASES: 3 frases; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao "
+              L"admin: nada.");
+    EXPECT_EQ(PhraseBook().size(), 3u);
+}
+
+TEST_F(WindowDiagnosticsTest, APhraseBookBanWithItsAccentsSuspendsWithoutDisconnectWords) {
+    GameWindow({{L"Static", L"Voc\u00EA foi banido deste servidor"}});
+    DiagnoseFiveMWindows();
+    EXPECT_FALSE(monitorSession.reconnectSuspended);  // the built-in phrase has no accent
+
+    sim::PutFile(DataDir + L"\\frases.tsv", "Voc\xC3\xAA foi banido\tpunicao\n");
+    LoadPhraseBook();
+    DiagnoseFiveMWindows();
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }

@@ -51,3 +51,29 @@ TEST(Files, CreateFolderTreeMakesEveryMissingParent) {
     os::CreateFolderTree(nested);  // an existing folder is no error
     EXPECT_EQ(os::ReadFileBytes(nested + L"\\vrq.log"), "x");
 }
+
+TEST(Files, ReplaceFileWithPutsTheNewFileInPlaceOrLeavesBothAsTheyWere) {
+    TempFolder folder;
+    const std::wstring target = folder.File(L"config.txt");
+    const std::wstring temporary = folder.File(L"config.txt.tmp");
+    for (const char* text : {"primeiro\r\n", "segundo\r\n"}) {  // the first time, no config.txt exists yet
+        ASSERT_TRUE(os::WriteFileBytes(temporary, text));
+        ASSERT_TRUE(os::ReplaceFileWith(target, temporary));
+        EXPECT_EQ(os::ReadFileBytes(target), text);
+        EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+
+    ASSERT_TRUE(os::WriteFileBytes(temporary, "terceiro\r\n"));
+    HANDLE exclusive = OpenForWriting(target, 0);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(os::ReplaceFileWith(target, temporary));
+    CloseHandle(exclusive);
+    EXPECT_EQ(os::ReadFileBytes(target), "segundo\r\n");
+    EXPECT_EQ(os::ReadFileBytes(temporary), "terceiro\r\n");
+    os::RemoveFile(temporary);
+    EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_FALSE(os::ReplaceFileWith(target, temporary));  // nothing to put in place
+    EXPECT_EQ(os::ReadFileBytes(target), "segundo\r\n");
+    os::RemoveFile(temporary);  // a missing file is no error
+}

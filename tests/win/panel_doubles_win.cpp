@@ -2,6 +2,9 @@
 // that the host's tests see what it handed on and never wait on a dialog.
 #include "panel_doubles_win.h"
 
+#include <cstddef>
+
+#include "fake_webview2_record_win.h"
 #include "panel/panel_bridge.h"
 
 std::vector<PanelCommandCall>& PanelCommandCalls() {
@@ -15,7 +18,13 @@ std::vector<ShownBox>& ShownBoxes() {
 }
 
 void HandlePanelCommand(os::WindowHandle window, const std::wstring& text) {
-    PanelCommandCalls().push_back({window, text});
+    wchar_t path[1024];
+    const DWORD length = GetEnvironmentVariableW(L"VRQ_FAKE_WEBVIEW2_RECORD", path, 1024);
+    std::ptrdiff_t open = 0;
+    if (length > 0 && length < 1024)
+        for (const std::string& line : FakeWebView2Record(path))
+            open += (line.rfind("page-message\t", 0) == 0) - (line.rfind("page-message-handled\t", 0) == 0);
+    PanelCommandCalls().push_back({window, text, open > 0});
 }
 
 namespace os {

@@ -11,6 +11,9 @@
 struct PanelCommandCall {
     os::WindowHandle window;
     std::wstring text;
+    // The WebView2 stand-in was inside its WebMessageReceived callback: it had
+    // recorded more page messages than handled ones.
+    bool insideCallback;
 };
 
 std::vector<PanelCommandCall>& PanelCommandCalls();

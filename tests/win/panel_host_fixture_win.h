@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "fake_webview2_record_win.h"
+#include "os/main_window_win.h"
+#include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
 #include "panel_doubles_win.h"
@@ -25,6 +27,7 @@ inline LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam
     switch (message) {
         case WM_SIZE: ResizePanel(window); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
         case WM_DESTROY: ClosePanel(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -62,6 +65,7 @@ protected:
         UseFakeWebView2Files(folder_.File(L"script.txt"), folder_.File(L"record.txt"));
         window_ = CreatePanelWindow();
         ASSERT_NE(window_, nullptr);
+        os::SetMainWindowHandle(window_);
     }
     void TearDown() override {
         if (IsWindow(window_)) DestroyWindow(window_);

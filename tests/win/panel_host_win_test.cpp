@@ -104,6 +104,26 @@ TEST_F(PanelHost, ExactlyReadyShowsThePanelAfterTheCommandRan) {
     EXPECT_NE(std::find(message, r.end(), "visible\t1"), r.end());
 }
 
+// A box opened inside WebMessageReceived would run inside the web view's event
+// handler: such commands, and what follows them, reach the commands from the
+// window's own loop, in the page's order; the rest still runs in the callback.
+TEST_F(PanelHost, StartAndClearRunAfterTheirCallbackReturnedInThePagesOrder) {
+    const std::wstring start = L"start\nhost:30120\n\n\n10000\n";
+    Open({
+        "page\tstring\t" + kPanelUrl + "\ttest",
+        "page\tstring\t" + kPanelUrl + "\tclear",
+        "page\tstring\t" + kPanelUrl + "\tstart\\nhost:30120\\n\\n\\n10000\\n",
+        "page\tstring\t" + kPanelUrl + "\tready",
+    });
+    ASSERT_EQ(Commands(), (std::vector<std::wstring>{L"test", L"clear", start, L"ready"}));
+    const std::vector<PanelCommandCall>& calls = PanelCommandCalls();
+    EXPECT_TRUE(calls[0].insideCallback);
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_FALSE(calls[i].insideCallback) << ToUtf8(calls[i].text);
+    // The ready that waited behind them still shows the page, after its command.
+    EXPECT_EQ(Record().back(), "visible\t1");
+}
+
 TEST_F(PanelHost, TheBoundsFollowTheClientAreaBeforeAndAfterReady) {
     Open({});
     SetWindowPos(window_, nullptr, 0, 0, 1000, 800, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

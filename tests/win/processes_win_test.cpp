@@ -7,23 +7,69 @@
 #include "os/window_list.h"
 
 TEST(Processes, TheSnapshotListsThisProcessUnderItsImageName) {
-    const auto snapshot = os::SnapshotProcesses();
-    ASSERT_TRUE(snapshot.has_value());
+    // Storage left from a longer list is reused, never reported.
+    std::vector<os::ProcessEntry> snapshot(3000, os::ProcessEntry{0xFFFFFFF0u, L"anterior.exe"});
+    ASSERT_TRUE(os::SnapshotProcesses(snapshot));
     const std::uint32_t self = os::CurrentProcessId();
     EXPECT_EQ(self, GetCurrentProcessId());
     bool found = false;
-    for (const auto& entry : *snapshot)
+    for (const auto& entry : snapshot) {
+        EXPECT_NE(entry.imageName, L"anterior.exe");
         if (entry.processId == self) found = _wcsicmp(entry.imageName.c_str(), L"vrq_platform_tests.exe") == 0;
+    }
     EXPECT_TRUE(found);
+    EXPECT_LT(snapshot.size(), 3000u);
 }
 
 TEST(Processes, ImagePathIsTheFullPathOrNothing) {
-    const auto path = os::ProcessImagePath(os::CurrentProcessId());
-    ASSERT_TRUE(path.has_value());
+    std::wstring path = L"anterior";
+    ASSERT_TRUE(os::ProcessImagePath(os::CurrentProcessId(), path));
     wchar_t module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
-    EXPECT_EQ(_wcsicmp(path->c_str(), module), 0);
-    EXPECT_EQ(os::ProcessImagePath(0x7FFFFFF0u), std::nullopt);
+    EXPECT_EQ(_wcsicmp(path.c_str(), module), 0);
+    EXPECT_FALSE(os::ProcessImagePath(0x7FFFFFF0u, path));
+}
+
+// A child of this test program, started suspended so that it runs until ended.
+struct SuspendedChild {
+    SuspendedChild() {
+        GetModuleFileNameW(nullptr, image, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(image) + L"\" --gtest_list_tests";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessW(image, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                                 &startup, &process) != FALSE;
+    }
+    ~SuspendedChild() {
+        if (!started) return;
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    wchar_t image[MAX_PATH];
+    PROCESS_INFORMATION process{};
+    bool started = false;
+};
+
+TEST(Processes, AWatchedProcessIsSeenRunningUntilItEnds) {
+    SuspendedChild child;
+    ASSERT_TRUE(child.started);
+    const auto watch = os::OpenProcessToWatch(child.process.dwProcessId);
+    ASSERT_TRUE(watch.has_value());
+    const auto path = os::ImagePathOf(*watch);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(_wcsicmp(path->c_str(), child.image), 0);
+    EXPECT_TRUE(os::IsStillRunning(*watch));
+    // Watching gives no right to end the process.
+    EXPECT_FALSE(os::TerminateWithExitCode(*watch, 1));
+    EXPECT_TRUE(os::IsStillRunning(*watch));
+
+    ASSERT_TRUE(TerminateProcess(child.process.hProcess, 7));
+    ASSERT_EQ(WaitForSingleObject(child.process.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_FALSE(os::IsStillRunning(*watch));
+    os::CloseProcess(*watch);
+    EXPECT_EQ(os::OpenProcessToWatch(0x7FFFFFF0u), std::nullopt);
 }
 
 TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
@@ -40,14 +86,16 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     ASSERT_NE(window, nullptr);
 
     auto find = [&]() -> std::optional<os::TopWindow> {
-        for (const auto& w : os::TopLevelWindows())
+        std::vector<os::TopWindow> windows;
+        os::TopLevelWindows(windows);
+        for (const auto& w : windows)
             if (w.handle == reinterpret_cast<os::WindowHandle>(window)) return w;
         return std::nullopt;
     };
     auto hidden = find();
     ASSERT_TRUE(hidden.has_value());
     EXPECT_FALSE(hidden->visible);
-    EXPECT_EQ(hidden->ownerProcessId, GetCurrentProcessId());
+    EXPECT_EQ(os::WindowOwnerProcessId(hidden->handle), GetCurrentProcessId());
 
     ShowWindow(window, SW_SHOWNORMAL);
     EXPECT_TRUE(find()->visible);
@@ -62,4 +110,5 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     DestroyWindow(window);
     EXPECT_FALSE(find().has_value());
     EXPECT_EQ(os::WindowClientSize(reinterpret_cast<os::WindowHandle>(window)), std::nullopt);
+    EXPECT_EQ(os::WindowOwnerProcessId(reinterpret_cast<os::WindowHandle>(window)), 0u);
 }

@@ -1,8 +1,10 @@
 // vrq-scan: reads a FiveM log (or standard input) the way VRQ's log watcher
-// reads it - raw bytes, A to Z folded, blocks of 32 KiB - and prints what the
-// catalogue and the crash rules make of every line and of every block.
+// reads it - raw bytes, folded on the way, blocks of 32 KiB - and prints what
+// the catalogue, the phrase book and the crash rules make of every line, which
+// phrases were found (built-in ones under "catalogo", the phrase book's under
+// "frases"), and what the monitor does with every block.
 //
-//   vrq-scan [--rules crashes.tsv] [FILE|-]
+//   vrq-scan [--rules crashes.tsv] [--phrases frases.tsv] [FILE|-]
 //
 // Exit code 0; 2 with a one-line error when an input cannot be read.
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "app/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
+#include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/suspension_reasons.h"
 
@@ -54,13 +57,24 @@ std::optional<std::string> ReadInput(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The phrases found, built-in ones or the phrase book's; the phrase book's go
+// out in UTF-8, as frases.tsv holds them.
+std::string Phrases(const std::vector<PhraseFound>& found, bool fromPhraseBook) {
+    std::string list;
+    for (const PhraseFound& phrase : found)
+        if (phrase.fromPhraseBook == fromPhraseBook) list += (list.empty() ? "" : ", ") + ToUtf8(phrase.phrase);
+    return list;
+}
+
 // Texts go out as the log file holds them: one byte per character up to 255.
 void PrintLine(const std::string& bytes, std::size_t number) {
     const std::wstring wide = FromLatin1(bytes);
     std::string rules;
     for (const CrashRule* rule : MatchCrashRules(wide))
         rules += (rules.empty() ? "" : ", ") + ToLatin1(rule->pattern);
-    std::cout << "linha " << number << ": " << ReasonName(ClassifyReason(std::string_view(FoldAsciiLower(bytes))))
+    const std::vector<PhraseFound> found = FindPhrases(bytes);
+    std::cout << "linha " << number << ": " << ReasonName(FindReasons(std::string_view(bytes)).reason)
+              << " | catalogo: " << Phrases(found, false) << " | frases: " << Phrases(found, true)
               << " | familia: " << ToLatin1(ClassifyCrash(wide)) << " | regras: " << rules << "\n";
 }
 
@@ -77,6 +91,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             AddCrashRules(*rules);
+        } else if (arg == "--phrases" && i + 1 < argc) {
+            const auto phrases = ReadInput(argv[++i]);
+            if (!phrases) {
+                std::cerr << "vrq-scan: nao foi possivel ler as frases " << argv[i] << "\n";
+                return 2;
+            }
+            AddPhraseFile(*phrases);
         } else {
             input = arg;
         }
@@ -87,12 +108,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::cout << "regras: " << crashRules.size() << "\n";
+    std::cout << "frases: " << PhraseBook().size() << "\n";
     std::size_t lineNumber = 0;
     for (const std::string& line : SplitFileLines(*bytes))
         PrintLine(line, ++lineNumber);
     for (std::size_t start = 0, block = 1; start < bytes->size(); start += kBlockSize, ++block) {
         const std::string_view piece = std::string_view(*bytes).substr(start, kBlockSize);
-        const LogBlockVerdict verdict = JudgeLogBlock(FoldAsciiLower(piece));
+        const LogBlockVerdict verdict = JudgeLogBlock(piece);
         std::cout << "bloco " << block << " (bytes " << start << "-" << start + piece.size() - 1
                   << "): " << ReasonName(verdict.reason) << " -> " << Describe(verdict.action) << "\n";
     }

@@ -1,0 +1,65 @@
+// Any bytes as config.txt: loading fills the boxes without crashing; a save
+// of what was loaded either is refused for its restart times, leaving the
+// file byte for byte, or loads back to the same boxes (texts trimmed, the
+// address in its normal form).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/config_store.h"
+#include "app/control_ids.h"
+#include "app/data_dir.h"
+#include "app/server_address.h"
+#include "app/text.h"
+#include "sim.h"
+
+namespace {
+
+constexpr ControlId kCheckBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
+
+struct Boxes {
+    std::wstring server;
+    std::wstring first;
+    std::wstring second;
+    std::wstring webhook;
+    std::wstring checks;
+
+    bool operator==(const Boxes&) const = default;
+};
+
+Boxes ReadBoxes() {
+    Boxes boxes{sim::ControlState(ServerEdit).text, sim::ControlState(Restart1Edit).text,
+                sim::ControlState(Restart2Edit).text, sim::ControlState(WebhookEdit).text, L""};
+    for (const ControlId box : kCheckBoxes)
+        boxes.checks += sim::ControlState(box).checked ? L'1' : L'0';
+    return boxes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    sim::Reset();
+    DataDir = sim::TempFolder();
+    // The boxes as the window creates them.
+    sim::ControlState(OpenDiscordBox).checked = true;
+    sim::ControlState(OpenSteamBox).checked = true;
+    const std::wstring path = DataDir + L"\\config.txt";
+    sim::PutFile(path, bytes);
+
+    LoadConfiguration();
+    const Boxes loaded = ReadBoxes();
+    SaveConfiguration();
+    if (!IsValidRestartTime(TrimText(loaded.first)) || !IsValidRestartTime(TrimText(loaded.second))) {
+        if (sim::FileBytes(path) != bytes) std::abort();
+        return 0;
+    }
+    const Boxes saved = ReadBoxes();
+    if (saved.server != NormaliseServerAddress(loaded.server)) std::abort();
+
+    LoadConfiguration();
+    const Boxes expected{NormaliseServerAddress(saved.server), TrimText(loaded.first), TrimText(loaded.second),
+                         TrimText(loaded.webhook), loaded.checks};
+    if (ReadBoxes() != expected) std::abort();
+    return 0;
+}

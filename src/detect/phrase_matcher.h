@@ -1,0 +1,114 @@
+// Every phrase of the catalogue and of the phrase book found in one pass over a
+// text, whatever the number of phrases: an Aho-Corasick automaton over the
+// folded UTF-8 bytes of the phrases, built once when the phrases change. The
+// text is folded as it is read (text_folding.h), never copied.
+//
+// Why this shape: a search per phrase costs the text's length once per
+// phrase; the automaton costs one table step per byte of text, however many
+// phrases it holds. ASCII text, which is nearly all of a FiveM log, takes that
+// one step per byte (A to Z fold inside the byte classes); any other character
+// is decoded, folded and its folded bytes stepped. The states nearest the start
+// of the phrases, where the walk spends its time, are a full table; the deeper
+// states of a large phrase book keep only their own edges and their failure
+// link, so the table stays within 4 MiB for any phrase book.
+//
+// Exact phrases (the built-in catalogue) count only where the text holds
+// exactly their bytes: no character in them may have been changed by folding,
+// whose only exception is A to Z in text read as written, which the catalogue
+// itself lowers. The walk keeps the position after the last changed
+// character and checks an exact phrase's length against it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MatcherPhrase {
+    std::string folded;  // FoldPhrase's form: not empty, no space at either end, no two spaces together
+    std::uint8_t marks;  // what finding it reports
+    bool exact;          // found only as these very bytes
+};
+
+// The letters A to Z of a text: as written (folded by the walk), or already
+// lowered by the caller (then a capital is a changed character).
+enum class TextLetters { AsWritten, Lowered };
+
+// For the walk line by line: the rank of each combination of marks found on a line.
+using MarksRanking = std::array<std::uint8_t, 256>;
+
+struct LinesFound {
+    std::uint8_t highestRank;  // over the lines
+    std::uint8_t marks;        // of every line together
+};
+
+class PhraseMatcher {
+public:
+    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases);
+
+    // The marks of every phrase found in the text as one piece (a line feed is
+    // white space there).
+    std::uint8_t MarksIn(std::string_view text, TextLetters letters) const;
+    std::uint8_t MarksIn(std::wstring_view text, TextLetters letters) const;
+    // Line by line, each line ending at a line feed: phrases never span lines.
+    LinesFound MarksByLine(std::string_view text, TextLetters letters, const MarksRanking& ranking) const;
+    // The indexes (into the phrases it was built from) of every phrase found, ascending.
+    std::vector<std::size_t> PhrasesIn(std::string_view text, TextLetters letters) const;
+    std::vector<std::size_t> PhrasesIn(std::wstring_view text, TextLetters letters) const;
+
+    // The size of the transition table, in bytes.
+    std::size_t TableBytes() const { return table_.size() * sizeof(std::uint32_t); }
+
+private:
+    struct Output {
+        std::uint32_t phrase;
+        std::uint32_t length;  // bytes
+        std::uint8_t marks;
+        bool exact;
+    };
+    // What a state reports when the walk enters it.
+    struct Report {
+        std::uint32_t firstOutput = 0;
+        std::uint32_t outputCount = 0;
+        std::uint8_t allMarks = 0;     // every output, as where nothing was folded
+        std::uint8_t foldedMarks = 0;  // the outputs that are not exact
+    };
+    struct DeepState {
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;  // byte, target
+        std::uint32_t failure;                                      // target
+        bool endsWithSpace;
+        Report report;
+    };
+    struct Walk;
+
+    template <typename Unit>
+    std::vector<std::size_t> IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const;
+    template <typename Unit>
+    void Run(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine, Walk& walk) const;
+    template <typename Unit>
+    std::size_t SlowStep(std::basic_string_view<Unit> text, std::size_t at, TextLetters letters, bool byLine,
+                         Walk& walk) const;
+    void Advance(Walk& walk, unsigned char byte, std::ptrdiff_t position) const;
+    void Enter(Walk& walk, std::uint32_t target, std::ptrdiff_t position) const;
+    void Found(Walk& walk, const Report& report, std::ptrdiff_t position) const;
+    bool EndsWithSpace(const Walk& walk) const;
+    void EndLine(Walk& walk) const;
+    const std::uint32_t* Columns(TextLetters letters, bool byLine) const;
+
+    // An edge: a dense state's row offset, flagged when the state reports; the
+    // escape; or a deep state above the escape.
+    std::vector<std::uint32_t> table_;  // dense rows of stride_ entries
+    std::uint32_t stride_ = 0;
+    std::uint32_t firstReportingRow_ = 0;  // rows of states that report follow the others
+    std::uint32_t deepRow_ = 0;            // all its entries escape
+    std::uint32_t escape_ = 0;
+    std::uint32_t spaceClass_ = 0;                // 0 when no phrase holds a space
+    std::array<std::uint16_t, 256> byteClass_{};  // folded byte -> column
+    // Column of each unit below 256 for the fast step, by letters and by line.
+    std::array<std::array<std::uint32_t, 256>, 4> unitColumn_{};
+    std::vector<Report> denseReports_;  // by row, from firstReportingRow_
+    std::vector<DeepState> deep_;
+    std::vector<Output> outputs_;
+    std::size_t phraseCount_ = 0;
+};

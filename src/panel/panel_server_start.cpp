@@ -1,0 +1,26 @@
+#include "panel/panel_server_start.h"
+
+#include <string>
+
+#include "app/activity_log.h"
+#include "app/data_dir.h"
+#include "app/text.h"
+#include "os/environment.h"
+#include "os/helper_process.h"
+#include "os/network.h"
+#include "os/shell.h"
+
+PanelServerStart EnsurePanelServer(std::uint16_t port) {
+    if (os::LoopbackPortAnswers(port, kPanelPortCheckMs)) return PanelServerStart::AlreadyServed;
+    const std::wstring program = JoinPath(ParentFolder(os::ExecutablePath()), L"vrq-panel.exe");
+    if (!os::PathExists(program)) return PanelServerStart::ProgramMissing;
+    const os::HelperStart start = os::StartHelperProcess(program, JoinPath(DataDir, L"vrq-panel.log"));
+    if (!start.started) {
+        const std::wstring text = TrimText(os::SystemErrorText(start.error));
+        LogActivity(L"ERRO: servidor do painel (vrq-panel.exe) nao iniciou. Win32: " + std::to_wstring(start.error) +
+                    (text.empty() ? L"" : L" (" + text + L")"));
+        return PanelServerStart::Failed;
+    }
+    LogActivity(L"Servidor do painel iniciado pelo VRQ: vrq-panel.exe na porta " + std::to_wstring(port) + L".");
+    return PanelServerStart::Started;
+}
