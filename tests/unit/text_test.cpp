@@ -108,7 +108,8 @@ TEST(IsUtf8, TellsWellFormedBytesFromMalformedOnes) {
         {"Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", true},
         {"a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD",
-         true},              // U+FFFD written out is no malformed sequence
+         true},  // U+FFFD written out is no malformed sequence
+        {"\xEF\xBF\xBD\xEF\xBF\xBD", true},
         {"Jo\xE3o", false},  // ISO-8859-1
         {"a\xEF\xBF\xBD\xC3", false},
         {"\xC0\xAF", false},
