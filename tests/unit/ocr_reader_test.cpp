@@ -175,6 +175,16 @@ TEST_F(OcrReaderTest, AReadingThatNeverEndsIsStoppedAfter10SecondsWithOneLineAnd
     EXPECT_EQ(Count(kOverdue), 1u);
 }
 
+TEST_F(OcrReaderTest, AReadingIsOverdueTenSecondsAfterItsStartToTheMillisecond) {
+    ASSERT_TRUE(TickUntilReadingStarts());
+    sim::AdvanceTick(9999);
+    OcrReaderTick();
+    EXPECT_FALSE(sim::OcrReadingStopRequested());
+    sim::AdvanceTick(1);
+    OcrReaderTick();
+    EXPECT_TRUE(sim::OcrReadingStopRequested());
+}
+
 TEST_F(OcrReaderTest, AHungReadingIsStoppedSilentlyWhileMonitoringIsOff) {
     ASSERT_TRUE(TickUntilReadingStarts());
     ToggleMonitoring();

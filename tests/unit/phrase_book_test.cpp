@@ -92,6 +92,20 @@ TEST_F(PhraseBookTest, AtMost1000PhrasesOf4To100Characters) {
     EXPECT_EQ(AddPhraseFile("mais uma frase\treinicio\n"), 0u);  // the book is full
 }
 
+// Characters, not bytes, are counted; control characters and DEL are refused, '~' is not.
+TEST_F(PhraseBookTest, EveryCharacterCountsOnceAndOnlyControlsAreRefused) {
+    std::string cyrillic;
+    for (int i = 0; i < 100; ++i)
+        cyrillic += "\xD1\x8B";  // every continuation byte odd
+    EXPECT_EQ(AddPhraseFile(cyrillic + "\tpunicao\n"), 1u);
+    EXPECT_EQ(AddPhraseFile("com\x1F"
+                            "controle\tpunicao\n"
+                            "com\x7F"
+                            "apagar\tpunicao\n"),
+              0u);
+    EXPECT_EQ(AddPhraseFile("com ~ til\tpunicao\n"), 1u);
+}
+
 TEST_F(PhraseBookTest, TheBesideFileIsCopiedOnceAndThePlayersCopyWins) {
     sim::PutFile(Beside(), "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\n");
     PhraseBookLoad load = LoadPhraseBook();

@@ -97,6 +97,27 @@ TEST(Utf8, EachMalformedSequenceBecomesOneReplacement) {
     }
 }
 
+TEST(IsUtf8, TellsWellFormedBytesFromMalformedOnes) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD",
+         true},  // U+FFFD written out is no malformed sequence
+        {"\xEF\xBF\xBD\xEF\xBF\xBD", true},
+        {"Jo\xE3o", false},  // ISO-8859-1
+        {"a\xEF\xBF\xBD\xC3", false},
+        {"\xC0\xAF", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
 TEST(SplitFileLines, EndsLinesAtLfAndDropsTheCrBeforeIt) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(SplitFileLines(""), Lines{});
