@@ -104,6 +104,8 @@ TEST_F(PhraseBookTest, EveryCharacterCountsOnceAndOnlyControlsAreRefused) {
                             "apagar\tpunicao\n"),
               0u);
     EXPECT_EQ(AddPhraseFile("com ~ til\tpunicao\n"), 1u);
+    // U+FFFD stands for a character that was lost: no phrase may hold one.
+    EXPECT_EQ(AddPhraseFile("texto \xEF\xBF\xBD perdido\tpunicao\n"), 0u);
 }
 
 TEST_F(PhraseBookTest, TheBesideFileIsCopiedOnceAndThePlayersCopyWins) {

@@ -263,6 +263,28 @@ TEST_F(CatalogueSelfTest, ReloadsThePhraseBookAndSaysWhatItMakesOfTheSamples) {
     EXPECT_EQ(PhraseBook().size(), 3u);
 }
 
+// The admin's notice holds no disconnect word: a phrase of each list names
+// its own verdict on it.
+TEST_F(CatalogueSelfTest, NamesEveryVerdictAPlayersPhraseCanGiveTheSample) {
+    struct Case {
+        const char* list;
+        const wchar_t* verdict;
+    };
+    const Case cases[] = {
+        {"reinicio", L"aviso de reinicio"},
+        {"erro-conexao", L"erro de conexao"},
+        {"punicao", L"punicao"},
+    };
+    for (const Case& c : cases) {
+        sim::PutFile(DataDir + L"\\frases.tsv", std::string("jogador foi expulso\t") + c.list + "\n");
+        RunCatalogueSelfTest();
+        EXPECT_EQ(Messages().back(), L"TESTE FRASES: 1 frases; desligamento agendado: desconexao sem motivo; ban na "
+                                     L"tela: nada; aviso ao admin: " +
+                                         std::wstring(c.verdict) + L".")
+            << c.list;
+    }
+}
+
 TEST_F(WindowDiagnosticsTest, APhraseBookBanWithItsAccentsSuspendsWithoutDisconnectWords) {
     GameWindow({{L"Static", L"Voc\u00EA foi banido deste servidor"}});
     DiagnoseFiveMWindows();
