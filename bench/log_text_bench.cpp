@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "detect/log_verdict.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"

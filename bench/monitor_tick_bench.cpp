@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/control_ids.h"
-#include "app/data_dir.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/monitoring_toggle.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "panel/api_port.h"
 #include "panel/panel_address.h"
 #include "panel_routes.h"

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config_store.h"
-#include "app/control_ids.h"
-#include "app/data_dir.h"
-#include "app/server_address.h"
-#include "app/text.h"
+#include "base/config_store.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
+#include "base/server_address.h"
+#include "base/text.h"
 #include "sim.h"
 
 namespace {

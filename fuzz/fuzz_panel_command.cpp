@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config_store.h"
-#include "app/control_ids.h"
-#include "app/server_address.h"
-#include "app/text.h"
+#include "base/config_store.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
 #include "detect/text_folding.h"

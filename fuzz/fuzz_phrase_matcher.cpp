@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "detect/log_verdict.h"
 #include "detect/reason_catalogue.h"
 #include "reference_catalogue.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/control_ids.h"
-#include "app/server_address.h"
-#include "app/text.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
+#include "base/text.h"
 #include "sim.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "manifest_expression.h"
 #include "notify/update_check.h"
 #include "notify/update_manifest.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "driver_win.h"
 #include "test_process_win.h"
 

@@ -1,8 +1,8 @@
 // Windows: the controls of the main window, declared in one table.
 #include "app/control_table_win.h"
 
-#include "app/control_ids.h"
 #include "app/drawing_resources_win.h"
+#include "base/control_ids.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
 #include <gdiplus.h>
 
-#include "app/data_dir.h"
 #include "app/drawing_resources_win.h"
 #include "app/main_window_win.h"
-#include "detect/ocr_reader.h"
+#include "base/data_dir.h"
+#include "monitor/ocr_reader.h"
 #include "notify/update_results.h"
 #include "os/environment.h"
 

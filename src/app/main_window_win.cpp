@@ -5,13 +5,13 @@
 #include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
 #include <gdiplus.h>
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
 #include "app/control_table_win.h"
-#include "app/data_dir.h"
 #include "app/drawing_resources_win.h"
 #include "app/layout.h"
 #include "app/window_commands.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"

@@ -1,9 +1,9 @@
 #include "app/window_commands.h"
 
-#include "app/activity_log.h"
-#include "app/config_store.h"
-#include "app/control_ids.h"
-#include "app/server_address.h"
+#include "base/activity_log.h"
+#include "base/config_store.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
 #include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"
 #include "detect/phrase_book.h"

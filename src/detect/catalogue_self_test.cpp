@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/activity_log.h"
+#include "base/activity_log.h"
 #include "detect/crash_rules.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/text.h"
+#include "base/text.h"
 
 std::vector<CrashRule> crashRules;
 

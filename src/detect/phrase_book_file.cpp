@@ -1,5 +1,5 @@
 // Loading frases.tsv from the data folder and from beside the executable.
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "detect/phrase_book.h"
 
 PhraseBookLoad LoadPhraseBook() {

@@ -1,7 +1,7 @@
 #include "monitor/connect_request.h"
 
-#include "app/activity_log.h"
-#include "app/server_address.h"
+#include "base/activity_log.h"
+#include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/shared_look.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/activity_log.h"
-#include "app/data_dir.h"
+#include "base/activity_log.h"
+#include "base/data_dir.h"
 #include "monitor/process_inspection.h"
 #include "monitor/shared_look.h"
 #include "os/environment.h"

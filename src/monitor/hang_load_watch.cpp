@@ -1,7 +1,7 @@
 #include "monitor/hang_load_watch.h"
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"

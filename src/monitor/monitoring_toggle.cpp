@@ -1,8 +1,8 @@
 #include "monitor/monitoring_toggle.h"
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
-#include "app/server_address.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"

@@ -16,7 +16,7 @@
 // once a snapshot no longer lists them, and when monitoring is off.
 #include "monitor/process_view.h"
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "monitor/monitor_session.h"
 #include "monitor/shared_look.h"
 #include "os/char_class.h"

@@ -1,8 +1,8 @@
 #include "monitor/reconnect_attempt.h"
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
-#include "app/server_address.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
 #include "monitor/connect_request.h"
 #include "monitor/dependency_launch.h"
 #include "monitor/monitor_session.h"

@@ -1,8 +1,8 @@
 #include "monitor/recovery.h"
 
-#include "app/activity_log.h"
-#include "app/data_dir.h"
-#include "app/control_ids.h"
+#include "base/activity_log.h"
+#include "base/data_dir.h"
+#include "base/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"

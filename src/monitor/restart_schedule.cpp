@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <string_view>
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
-#include "app/text.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "os/controls.h"

@@ -1,6 +1,6 @@
 #include "monitor/suspension.h"
 
-#include "app/activity_log.h"
+#include "base/activity_log.h"
 #include "monitor/monitor_session.h"
 #include "monitor/suspension_reasons.h"
 

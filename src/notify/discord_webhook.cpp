@@ -4,8 +4,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/control_ids.h"
-#include "app/text.h"
+#include "base/control_ids.h"
+#include "base/text.h"
 #include "os/controls.h"
 #include "os/network.h"
 

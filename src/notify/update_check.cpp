@@ -4,8 +4,8 @@
 #include <system_error>
 #include <thread>
 
-#include "app/activity_log.h"
-#include "app/text.h"
+#include "base/activity_log.h"
+#include "base/text.h"
 #include "notify/update_manifest.h"
 #include "notify/update_results.h"
 #include "os/controls.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config_store.h"
-#include "app/control_ids.h"
-#include "app/server_address.h"
+#include "base/config_store.h"
+#include "base/control_ids.h"
+#include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"

@@ -2,7 +2,7 @@
 // options line of its form and the flags of its config object.
 #pragma once
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 
 inline constexpr ControlId kPanelOptionBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox,
                                                   BrasiliaBox};

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/activity_log.h"
-#include "app/data_dir.h"
-#include "app/text.h"
+#include "base/activity_log.h"
+#include "base/data_dir.h"
+#include "base/text.h"
 #include "os/environment.h"
 #include "os/helper_process.h"
 #include "os/network.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "os/clock.h"

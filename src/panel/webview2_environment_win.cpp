@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "os/environment.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // how a window that stops answering is seen.
 #include <gtest/gtest.h>
 
-#include "app/data_dir.h"
-#include "detect/window_diagnostics.h"
+#include "base/data_dir.h"
 #include "driver_win.h"
 #include "fake_fivem_harness_win.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/recovery.h"
+#include "monitor/window_diagnostics.h"
 #include "os/window_list.h"
 #include "temp_folder_win.h"
 

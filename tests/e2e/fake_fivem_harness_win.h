@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "temp_folder_win.h"
 
 // How long the waits below give a stand-in by default; it is a limit, not a pace.

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/control_ids.h"
-#include "app/data_dir.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
 #include "driver_win.h"
 #include "temp_folder_win.h"
 

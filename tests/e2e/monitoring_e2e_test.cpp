@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/control_ids.h"
-#include "app/text.h"
+#include "base/control_ids.h"
+#include "base/text.h"
 #include "driver_win.h"
 #include "fake_fivem_harness_win.h"
 #include "os/ocr_engine_win.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "driver_win.h"
 #include "fake_webview2_record_win.h"
 #include "temp_folder_win.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "os/com/webview2_win.h"
 
 namespace {

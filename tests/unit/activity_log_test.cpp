@@ -1,6 +1,6 @@
-#include "app/activity_log.h"
+#include "base/activity_log.h"
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "sim_fixture.h"
 
 TEST(FormatLogPrefix, IsTwentyTwoCharactersWithLeadingZeros) {

@@ -1,9 +1,9 @@
-#include "app/config_store.h"
+#include "base/config_store.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "os/data_protection.h"
 #include "os/files.h"
 #include "sim_fixture.h"

@@ -1,6 +1,6 @@
 #include "notify/discord_webhook.h"
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "sim_fixture.h"
 
 namespace {

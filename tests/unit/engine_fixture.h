@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/monitoring_toggle.h"
 #include "sim_fixture.h"

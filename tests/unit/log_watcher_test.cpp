@@ -1,5 +1,5 @@
 // The log follower on real files of a temporary folder and the simulated clock.
-#include "detect/log_watcher.h"
+#include "monitor/log_watcher.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "detect/ocr_reader.h"
+#include "monitor/ocr_reader.h"
 
 #include <chrono>
 #include <thread>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/activity_log.h"
 #include "app/window_commands.h"
+#include "base/activity_log.h"
 #include "engine_fixture.h"
 #include "panel/panel_command_queue.h"
 

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "app/activity_log.h"
-#include "app/server_address.h"
 #include "app/window_commands.h"
+#include "base/activity_log.h"
+#include "base/server_address.h"
 #include "engine_fixture.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"

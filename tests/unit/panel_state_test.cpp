@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_tick.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
 

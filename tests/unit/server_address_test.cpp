@@ -1,6 +1,6 @@
-#include "app/server_address.h"
+#include "base/server_address.h"
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "sim_fixture.h"
 
 TEST(NormaliseServerAddress, RemovesOneLinkOrConsolePrefix) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/data_dir.h"
-#include "app/text.h"
+#include "base/data_dir.h"
+#include "base/text.h"
 #include "detect/crash_rules.h"
-#include "detect/log_watcher.h"
 #include "detect/phrase_book.h"
+#include "monitor/log_watcher.h"
 #include "monitor/monitor_session.h"
 #include "sim.h"
 

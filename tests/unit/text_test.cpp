@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/text.h"
+#include "base/text.h"
 
 TEST(TrimText, RemovesOnlySpacesTabsAndLineEndsAtBothEnds) {
     EXPECT_EQ(TrimText(L" \t\r\n a b \r\n\t "), L"a b");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/control_ids.h"
+#include "base/control_ids.h"
 #include "engine_fixture.h"
 #include "notify/update_results.h"
 

@@ -1,7 +1,7 @@
 #include "app/window_commands.h"
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
 #include "sim_fixture.h"
 
 class WindowCommandsTest : public SimTest {};

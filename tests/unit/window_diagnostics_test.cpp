@@ -1,4 +1,4 @@
-#include "detect/window_diagnostics.h"
+#include "monitor/window_diagnostics.h"
 
 #include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"

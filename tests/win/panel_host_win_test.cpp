@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "panel/panel_bridge.h"
 #include "panel_host_fixture_win.h"
 

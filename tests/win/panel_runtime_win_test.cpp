@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 #include "os/environment.h"
 #include "panel_host_fixture_win.h"
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Mutation testing of VRQ's portable decision code.
 
-Makes small edits (mutants) to the sources of src/app, src/monitor, src/detect,
-src/notify and src/panel (never the *_win files), one at a time, each in a
-scratch copy of the tree outside the repository; rebuilds the native tests
-there without sanitizers and runs them, stopping at the first failure. A
+Makes small edits (mutants) to the sources of src/base, src/app, src/monitor,
+src/detect, src/notify and src/panel (never the *_win files), one at a time,
+each in a scratch copy of the tree outside the repository; rebuilds the native
+tests there without sanitizers and runs them, stopping at the first failure. A
 mutant that every test survives is a rule no test holds, unless it changes
 nothing observable: such equivalent mutants are listed, with their reason, in
 equivalent.txt beside this script and are not run again.
@@ -37,7 +37,7 @@ from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-DECISION_FOLDERS = ["src/app", "src/monitor", "src/detect", "src/notify", "src/panel"]
+DECISION_FOLDERS = ["src/base", "src/app", "src/monitor", "src/detect", "src/notify", "src/panel"]
 EQUIVALENT_LIST = os.path.join(HERE, "equivalent.txt")
 
 # ---------------------------------------------------------------------------

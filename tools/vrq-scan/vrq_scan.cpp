@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
 #include "detect/phrase_book.h"

@@ -1,12 +1,12 @@
-#include "app/config_store.h"
+#include "base/config_store.h"
 
 #include <vector>
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
-#include "app/data_dir.h"
-#include "app/server_address.h"
-#include "app/text.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
+#include "base/server_address.h"
+#include "base/text.h"
 #include "os/controls.h"
 #include "os/data_protection.h"
 #include "os/files.h"

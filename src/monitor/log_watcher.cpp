@@ -1,12 +1,12 @@
-#include "detect/log_watcher.h"
+#include "monitor/log_watcher.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "app/activity_log.h"
-#include "app/data_dir.h"
-#include "app/text.h"
+#include "base/activity_log.h"
+#include "base/data_dir.h"
+#include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
 #include "monitor/hang_load_watch.h"

@@ -1,10 +1,10 @@
-#include "detect/ocr_reader.h"
+#include "monitor/ocr_reader.h"
 
 #include <chrono>
 #include <string_view>
 
-#include "app/activity_log.h"
-#include "app/control_ids.h"
+#include "base/activity_log.h"
+#include "base/control_ids.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"

@@ -1,7 +1,7 @@
-#include "app/server_address.h"
+#include "base/server_address.h"
 
-#include "app/control_ids.h"
-#include "app/text.h"
+#include "base/control_ids.h"
+#include "base/text.h"
 #include "os/char_class.h"
 #include "os/controls.h"
 

@@ -1,4 +1,4 @@
-#include "app/data_dir.h"
+#include "base/data_dir.h"
 
 #include "os/environment.h"
 #include "os/files.h"

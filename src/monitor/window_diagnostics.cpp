@@ -1,7 +1,7 @@
-#include "detect/window_diagnostics.h"
+#include "monitor/window_diagnostics.h"
 
-#include "app/activity_log.h"
-#include "app/data_dir.h"
+#include "base/activity_log.h"
+#include "base/data_dir.h"
 #include "detect/crash_rules.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"

@@ -1,10 +1,10 @@
-#include "app/activity_log.h"
+#include "base/activity_log.h"
 
 #include <cwchar>
 
-#include "app/control_ids.h"
-#include "app/data_dir.h"
-#include "app/text.h"
+#include "base/control_ids.h"
+#include "base/data_dir.h"
+#include "base/text.h"
 #include "os/controls.h"
 #include "os/dialogs.h"
 #include "os/files.h"
