@@ -118,8 +118,16 @@ os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int cl
 }
 
 void ReuseWindowHandle(os::WindowHandle window, std::uint32_t ownerProcessId, int clientWidth, int clientHeight) {
-    *FindWindow(window) = {window, {true, false}, ownerProcessId, {clientWidth, clientHeight}, L"", {}};
+    RemoveWindow(window);
+    auto& all = State().windows;
+    const auto at = std::lower_bound(all.begin(), all.end(), window,
+                                     [](const auto& w, os::WindowHandle h) { return w.handle < h; });
+    all.insert(at, {window, {true, false}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
     State().silentWindows.erase(window);
+}
+
+void SetWindowShown(os::WindowHandle window, bool visible, bool iconic) {
+    FindWindow(window)->shown = {visible, iconic};
 }
 
 int WindowOwnerQuestions() { return State().windowOwnerQuestions; }

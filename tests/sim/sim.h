@@ -126,9 +126,11 @@ void AfterNextSnapshot(std::function<void()> change);
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
                            bool iconic = false);
 void RemoveWindow(os::WindowHandle window);
-// The window ends and a new one, shown, without a title, takes its handle and its
-// place in the enumeration (as once the system's reuse counter for a handle has gone round).
+// The window, if it is still there, ends, and a new one, shown, without a title,
+// takes its handle and its place in the enumeration (as once the system's reuse
+// counter for a handle has gone round).
 void ReuseWindowHandle(os::WindowHandle window, std::uint32_t ownerProcessId, int clientWidth, int clientHeight);
+void SetWindowShown(os::WindowHandle window, bool visible, bool iconic = false);
 void SetWindowTitle(os::WindowHandle window, const std::wstring& title);
 void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text);
 // Whether the window answers the null message (default: it does).
