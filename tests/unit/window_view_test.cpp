@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "detect/window_diagnostics.h"
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/window_diagnostics.h"
 
 namespace {
 
