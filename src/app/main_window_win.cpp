@@ -15,6 +15,7 @@
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
+#include "os/environment.h"
 #include "os/main_window_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
@@ -23,6 +24,7 @@
 
 static_assert(kUpdateResultMessage == WM_APP + 42);
 static_assert(kPanelCommandMessage == WM_APP + 44 && kPanelCommandMessage != kPanelFailureMessage);
+static_assert(kLogoLoadedMessage == WM_APP + 45);
 
 namespace {
 
@@ -64,18 +66,28 @@ BOOL CALLBACK FreeLayoutRecord(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The logo's square, centred at the top of the client area.
+RECT LogoRect(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int left = (client.right - 120) / 2;
+    return RECT{left, 12, left + 120, 132};
+}
+
 void Paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, drawing.backgroundBrush);
+    TakeLoadedLogo();
     if (!monitorSession.panelShown && drawing.logoImage) {
         Gdiplus::GpGraphics* graphics = nullptr;
         if (Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok) {
+            const RECT logo = LogoRect(window);
             Gdiplus::DllExports::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
-            Gdiplus::DllExports::GdipDrawImageRectI(graphics, drawing.logoImage, (client.right - 120) / 2, 12, 120,
-                                                    120);
+            Gdiplus::DllExports::GdipDrawImageRectI(graphics, drawing.logoImage, logo.left, logo.top,
+                                                    logo.right - logo.left, logo.bottom - logo.top);
             Gdiplus::DllExports::GdipDeleteGraphics(graphics);
         }
     }
@@ -100,6 +112,7 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
 
 void OnCreate(HWND window) {
     os::SetMainWindowHandle(window);
+    StartLogoLoad(JoinPath(ParentFolder(os::ExecutablePath()), L"logo.png"), window);
     CreateControls(window);
     PrepareControlsAndLog();
     LayoutControls(window, true);
@@ -145,6 +158,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
+        case kLogoLoadedMessage: {
+            const RECT logo = LogoRect(window);
+            InvalidateRect(window, &logo, FALSE);
+            return 0;
+        }
         case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
