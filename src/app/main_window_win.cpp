@@ -32,6 +32,10 @@ using os::kLayoutProperty;
 
 constexpr UINT_PTR kMonitorTimer = 1;
 constexpr UINT_PTR kPanelTimer = 2;
+// WM_APP + 46, posted at the window's creation: the panel starts once the window
+// has been shown and painted, so that neither WebView2 nor the panel server
+// delays the first picture.
+constexpr UINT kOpenPanelMessage = WM_APP + 46;
 
 RECT ClientRectOf(HWND child, HWND window) {
     RECT r;
@@ -118,7 +122,7 @@ void OnCreate(HWND window) {
     LayoutControls(window, true);
     SetTimer(window, kMonitorTimer, 250, nullptr);
     SetTimer(window, kPanelTimer, 1500, nullptr);
-    openDesktopPanel(window, DataDir + L"\\WebView2");
+    PostMessageW(window, kOpenPanelMessage, 0, 0);
 }
 
 void OnDestroy(HWND window) {
@@ -157,6 +161,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
+        case kOpenPanelMessage: openDesktopPanel(window, DataDir + L"\\WebView2"); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
         case kLogoLoadedMessage: {
             const RECT logo = LogoRect(window);
