@@ -37,26 +37,14 @@ constexpr UINT_PTR kPanelTimer = 2;
 // delays the first picture.
 constexpr UINT kOpenPanelMessage = WM_APP + 46;
 
-RECT ClientRectOf(HWND child, HWND window) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-void LayoutControls(HWND window, bool capture) {
+void LayoutControls(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
     HDWP batch = BeginDeferWindowPos(32);
     for (HWND child = GetWindow(window, GW_CHILD); child && batch; child = GetWindow(child, GW_HWNDNEXT)) {
-        auto* record = static_cast<LayoutRecord*>(GetPropW(child, kLayoutProperty));
-        if (!record) {
-            if (!capture) continue;
-            const RECT r = ClientRectOf(child, window);
-            record = new LayoutRecord{r.left, r.top, r.right, r.bottom};
-            SetPropW(child, kLayoutProperty, record);
-        }
+        const auto* record = static_cast<const LayoutRecord*>(GetPropW(child, kLayoutProperty));
+        if (!record) continue;
         const bool isLogBox = GetDlgCtrlID(child) == LogBox;
         const Placement p = PlaceControl(*record, client.right, client.bottom, isLogBox);
         batch = DeferWindowPos(batch, child, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -119,7 +107,6 @@ void OnCreate(HWND window) {
     StartLogoLoad(JoinPath(ParentFolder(os::ExecutablePath()), L"logo.png"), window);
     CreateControls(window);
     PrepareControlsAndLog();
-    LayoutControls(window, true);
     SetTimer(window, kMonitorTimer, 250, nullptr);
     SetTimer(window, kPanelTimer, 1500, nullptr);
     PostMessageW(window, kOpenPanelMessage, 0, 0);
@@ -141,7 +128,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CREATE: OnCreate(window); return 0;
         case WM_DESTROY: OnDestroy(window); return 0;
         case WM_SIZE:
-            if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window, false);
+            if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window);
             ResizePanel(window);
             return 0;
         case WM_PAINT: Paint(window); return 0;
