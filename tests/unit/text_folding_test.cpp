@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "app/text.h"
+
 namespace {
 
 struct FoldCase {
@@ -102,4 +107,24 @@ TEST(FoldPhrase, TrimsAndMakesOneSpaceOfEveryRun) {
     EXPECT_EQ(FoldPhrase(L"  Voc\u00EA \t foi\u00A0 banido  "), "voce foi banido");
     EXPECT_EQ(FoldPhrase(L" \t "), "");
     EXPECT_EQ(FoldPhrase(L"\uFEFFServidor"), "servidor");  // a byte-order mark is nothing
+}
+
+// Every character of the blocks folding handles (ASCII, Latin, Greek, Cyrillic,
+// the marks, white space, typography, fullwidth forms) against data/folding.tsv,
+// which make_folding.py works out from Unicode's decompositions and case folding.
+TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
+    std::ifstream file(VRQ_FOLDING_TSV);
+    std::size_t characters = 0;
+    for (std::string line; std::getline(file, line); ++characters) {
+        std::istringstream fields(line);
+        unsigned long codePoint = 0;
+        fields >> std::hex >> codePoint;
+        std::wstring expected;
+        for (unsigned long folded = 0; fields >> folded;)
+            expected += static_cast<wchar_t>(folded);
+        char out[8];
+        const std::size_t length = FoldCharacter(static_cast<char32_t>(codePoint), out);
+        EXPECT_EQ(std::string(out, length), ToUtf8(expected)) << "U+" << line;
+    }
+    EXPECT_EQ(characters, 1871u);  // the whole file was read
 }
