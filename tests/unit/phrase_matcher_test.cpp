@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "app/text.h"
@@ -23,6 +25,10 @@ struct Definition {
     Definition(const std::string& text, TextLetters letters)
         : exactText(letters == TextLetters::AsWritten ? FoldAsciiLower(text) : text),
           foldedText(FoldText(std::string_view(text))) {}
+    // Exact phrases are ASCII: in wide text no other character can hold one.
+    Definition(const std::wstring& text, TextLetters letters)
+        : exactText(ToUtf8(letters == TextLetters::AsWritten ? FoldAsciiLower(text) : text)),
+          foldedText(FoldText(std::wstring_view(text))) {}
     bool Finds(const MatcherPhrase& phrase) const {
         return (phrase.exact ? exactText : foldedText).find(phrase.folded) != std::string::npos;
     }
@@ -50,6 +56,82 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
         }
     }
     return text;
+}
+
+// Other ways a text writes a folded character: capitals, accents, other white space.
+struct Spelling {
+    const char* folded;
+    std::vector<const char*> written;
+};
+const Spelling kSpellings[] = {
+    {" ", {"  ", "\t", "\xC2\xA0", "\r\n", " \xE2\x80\x8B "}},
+    {"a", {"A", "\xC3\xA1", "\xE1", "\xC3\x81"}},  // á, á in ISO-8859-1, Á
+    {"e", {"E", "\xC3\xA9", "e\xCC\x81"}},         // é, e and a combining acute
+    {"o", {"O", "\xC3\xB6"}},                      // ö
+    {"\xD0\xB6", {"\xD0\x96"}},                    // ж: Ж
+    {"\xCF\x83", {"\xCE\xA3", "\xCF\x82"}},        // σ: Σ, ς
+};
+
+// A folded phrase as some text may write it.
+std::string Respelt(std::mt19937& random, const std::string& folded) {
+    std::string text;
+    for (std::size_t at = 0; at < folded.size();) {
+        const Spelling* spelling = nullptr;
+        for (const Spelling& s : kSpellings)
+            if (folded.compare(at, std::strlen(s.folded), s.folded) == 0) spelling = &s;
+        if (spelling != nullptr && random() % 3 == 0) {
+            text += spelling->written[random() % spelling->written.size()];
+            at += std::strlen(spelling->folded);
+        } else {
+            text += folded[at++];
+        }
+    }
+    return text;
+}
+
+// Pieces of the phrases, respelt, between noise.
+std::string RespeltText(std::mt19937& random, const std::vector<std::string>& pieces) {
+    static const char* const kNoise[] = {" ", "x", "\xC3", "\xE2\x80", "\r\n", "\n", "E"};
+    std::string text;
+    const int parts = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int i = 0; i < parts; ++i) {
+        if (random() % 3 == 0) {
+            text += kNoise[random() % std::size(kNoise)];
+            continue;
+        }
+        const std::string& piece = pieces[random() % pieces.size()];
+        // Mostly the whole piece or its end, where the deepest states are.
+        const std::size_t begin = random() % 2 == 0 ? 0 : random() % (piece.size() + 1);
+        const std::size_t length = random() % 3 == 0 ? random() % (piece.size() + 1) : std::string::npos;
+        text += Respelt(random, piece.substr(begin, length));
+    }
+    return text;
+}
+
+// Phrases of a few letters and single spaces; exact ones in ASCII only.
+std::string RandomPhrase(std::mt19937& random, std::size_t bytes, bool exact) {
+    static const char* const kLetters[] = {"a", "b", "e", "o", "\xD0\xB6", "\xCF\x83", "\xE4\xB8\xAD"};
+    std::string phrase;
+    while (phrase.size() < bytes) {
+        if (!phrase.empty() && phrase.back() != ' ' && random() % 4 == 0) phrase += ' ';
+        phrase += kLetters[random() % (exact ? 4 : std::size(kLetters))];
+    }
+    if (phrase.back() == ' ') phrase.pop_back();
+    return phrase;
+}
+
+void ExpectDefinitionsFinds(const PhraseMatcher& matcher, const std::vector<MatcherPhrase>& phrases,
+                            const Definition& definition, const std::vector<std::size_t>& found, std::uint8_t marks,
+                            const std::string& text) {
+    std::vector<std::size_t> expected;
+    std::uint8_t expectedMarks = 0;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (!definition.Finds(phrases[i])) continue;
+        expected.push_back(i);
+        expectedMarks |= phrases[i].marks;
+    }
+    ASSERT_EQ(found, expected) << text;
+    ASSERT_EQ(marks, expectedMarks) << text;
 }
 
 }  // namespace
@@ -179,4 +261,66 @@ TEST(PhraseMatcher, ALongBlockByLineAgreesWithItsLinesOneByOne) {
         ASSERT_EQ(found.highestRank, expected.highestRank);
         ASSERT_EQ(found.marks, expected.marks);
     }
+}
+
+// Phrase sets whose every state the walk must reach: one past the full table
+// whose deep phrases hold spaces and letters beyond ASCII, some beginning with
+// another's end (a deep state failing to a deep state), texts made of their
+// deepest parts respelt; one whose bytes each occur once; both read as 8-bit
+// and as wide text.
+TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
+    std::mt19937 random(11);
+    // Every printable ASCII byte but the letters, and the bytes of Greek and
+    // Cyrillic small letters, are columns: the full table's rows are wide, so
+    // that the states from some 20 bytes deep on leave it.
+    std::string symbols;
+    for (char c = '!'; c <= '~'; ++c)
+        if (!(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z')) symbols += c;
+    std::vector<MatcherPhrase> deep = {{symbols, 1, true},
+                                       {ToUtf8(L"\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B7\u03B8"
+                                               L"\u03B9\u03BA\u03BB\u03BC\u03BD\u03BE\u03BF\u03C0"
+                                               L"\u03C1\u03C3\u03C4\u03C5\u03C6\u03C7\u03C8\u03C9"),
+                                        2, false}};
+    std::wstring cyrillic;
+    for (wchar_t c = 0x0430; c <= 0x044F; ++c)
+        cyrillic += c;
+    deep.push_back({ToUtf8(cyrillic), 4, false});
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 600; ++i) {
+        const bool exact = i % 2 == 0;
+        std::string phrase = RandomPhrase(random, 24 + random() % 36, exact);
+        const std::string& earlier = deep[deep.size() - 1 - random() % 4].folded;
+        const bool earlierAscii = std::all_of(earlier.begin(), earlier.end(), [](char c) { return c > 0; });
+        if (i % 3 == 0 && (earlierAscii || !exact)) {
+            // It begins with the last 30 bytes of an earlier one; the text
+            // holds the earlier one and then its own rest.
+            const std::string tail = earlier.substr(earlier.size() - std::min<std::size_t>(30, earlier.size()));
+            if (tail.front() != ' ') {
+                pieces.push_back(earlier + phrase);
+                phrase = tail + phrase;
+            }
+        }
+        pieces.push_back(phrase);
+        deep.push_back({phrase, static_cast<std::uint8_t>(1u << (i % 8)), exact});
+    }
+    std::vector<MatcherPhrase> lone = {{"q", 1, true}, {"xy", 2, true}, {"k-9", 4, false}, {"\xD0\xB6", 8, false}};
+    for (const std::vector<MatcherPhrase>* phrases : {&deep, &lone}) {
+        const PhraseMatcher matcher(*phrases);
+        if (phrases == &lone)
+            for (const MatcherPhrase& phrase : lone)
+                pieces.push_back(phrase.folded);
+        for (int round = 0; round < 1000; ++round) {
+            const std::string text = RespeltText(random, pieces);
+            const std::wstring wide = IsUtf8(text) ? FromUtf8(text) : FromLatin1(text);
+            for (const TextLetters letters : {TextLetters::AsWritten, TextLetters::Lowered}) {
+                ExpectDefinitionsFinds(matcher, *phrases, Definition(text, letters),
+                                       matcher.PhrasesIn(std::string_view(text), letters),
+                                       matcher.MarksIn(std::string_view(text), letters), text);
+                ExpectDefinitionsFinds(matcher, *phrases, Definition(wide, letters),
+                                       matcher.PhrasesIn(std::wstring_view(wide), letters),
+                                       matcher.MarksIn(std::wstring_view(wide), letters), text);
+            }
+        }
+    }
+    EXPECT_LE(PhraseMatcher(deep).TableBytes(), std::size_t{4} << 20);
 }
