@@ -64,12 +64,12 @@ struct Spelling {
     std::vector<const char*> written;
 };
 const Spelling kSpellings[] = {
-    {" ", {"  ", "\t", "\xC2\xA0", "\r\n", " \xE2\x80\x8B "}},
-    {"a", {"A", "\xC3\xA1", "\xE1", "\xC3\x81"}},  // á, á in ISO-8859-1, Á
-    {"e", {"E", "\xC3\xA9", "e\xCC\x81"}},         // é, e and a combining acute
-    {"o", {"O", "\xC3\xB6"}},                      // ö
-    {"\xD0\xB6", {"\xD0\x96"}},                    // ж: Ж
-    {"\xCF\x83", {"\xCE\xA3", "\xCF\x82"}},        // σ: Σ, ς
+    {" ", {"  ", "\t", "\v", "\f", "\r", "\xC2\xA0", "\r\n", " \xE2\x80\x8B "}},
+    {"a", {"A", "\xC3\xA1", "\xE1", "\xC3\x81", "\xC4\x80"}},  // á, á in ISO-8859-1, Á, Ā (U+0100)
+    {"e", {"E", "\xC3\xA9", "e\xCC\x81"}},                     // é, e and a combining acute
+    {"o", {"O", "\xC3\xB6"}},                                  // ö
+    {"\xD0\xB6", {"\xD0\x96"}},                                // ж: Ж
+    {"\xCF\x83", {"\xCE\xA3", "\xCF\x82"}},                    // σ: Σ, ς
 };
 
 // A folded phrase as some text may write it.
@@ -91,7 +91,7 @@ std::string Respelt(std::mt19937& random, const std::string& folded) {
 
 // Pieces of the phrases, respelt, between noise.
 std::string RespeltText(std::mt19937& random, const std::vector<std::string>& pieces) {
-    static const char* const kNoise[] = {" ", "x", "\xC3", "\xE2\x80", "\r\n", "\n", "E"};
+    static const char* const kNoise[] = {" ", "x", "\xC3", "\xE2\x80", "\r\n", "\n", "E", "\x80"};
     std::string text;
     const int parts = std::uniform_int_distribution<int>(1, 6)(random);
     for (int i = 0; i < parts; ++i) {
@@ -181,6 +181,9 @@ TEST(PhraseMatcher, LinesEndAtLineFeedsAndEachKeepsItsOwnMarks) {
     EXPECT_EQ(matcher.MarksByLine("", TextLetters::AsWritten, ranking).highestRank, 0);
     EXPECT_EQ(matcher.MarksByLine("kicked disconnected:", TextLetters::AsWritten, ranking).highestRank, 3);
     EXPECT_EQ(matcher.MarksByLine("Servidor  Desligando", TextLetters::AsWritten, ranking).highestRank, 4);
+    EXPECT_EQ(matcher.MarksByLine("Servidor\rDesligando", TextLetters::AsWritten, ranking).highestRank,
+              4);  // a lone CR is a space
+    EXPECT_EQ(matcher.MarksByLine("nothing\nto see", TextLetters::AsWritten, ranking).marks, 0);
 }
 
 TEST(PhraseMatcher, ListsTheIndexesOfThePhrasesFoundAndNoOther) {
@@ -286,7 +289,8 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
         cyrillic += c;
     deep.push_back({ToUtf8(cyrillic), 4, false});
     std::vector<std::string> pieces;
-    for (int i = 0; i < 600; ++i) {
+    // 576 phrases in all: the flags of the phrases found fill whole words.
+    for (int i = 0; i < 573; ++i) {
         const bool exact = i % 2 == 0;
         std::string phrase = RandomPhrase(random, 24 + random() % 36, exact);
         const std::string& earlier = deep[deep.size() - 1 - random() % 4].folded;
@@ -303,7 +307,9 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
         pieces.push_back(phrase);
         deep.push_back({phrase, static_cast<std::uint8_t>(1u << (i % 8)), exact});
     }
-    std::vector<MatcherPhrase> lone = {{"q", 1, true}, {"xy", 2, true}, {"k-9", 4, false}, {"\xD0\xB6", 8, false}};
+    // U+0080, the lowest character that an ISO-8859-1 byte stands for.
+    std::vector<MatcherPhrase> lone = {
+        {"q", 1, true}, {"xy", 2, true}, {"k-9", 4, false}, {"\xD0\xB6", 8, false}, {"\xC2\x80", 16, false}};
     for (const std::vector<MatcherPhrase>* phrases : {&deep, &lone}) {
         const PhraseMatcher matcher(*phrases);
         if (phrases == &lone)
@@ -323,4 +329,40 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
         }
     }
     EXPECT_LE(PhraseMatcher(deep).TableBytes(), std::size_t{4} << 20);
+}
+
+// Short blocks of lines of every length, so that each of the four walks is in
+// turn the one that ends first, read as a part of a longer buffer whose rest
+// holds a phrase of its own: by line they find what one walk per line finds,
+// and nothing beyond the block.
+TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
+    std::mt19937 random(5);
+    const PhraseMatcher matcher({{"disconnected:", 1, true},
+                                 {"kicked", 2, true},
+                                 {FoldPhrase(L"servidor desligando"), 4, false},
+                                 {"zq", 8, true}});
+    MarksRanking ranking{};
+    for (std::size_t m = 0; m < ranking.size(); ++m)
+        ranking[m] = static_cast<std::uint8_t>(m);
+    const std::vector<std::string> pieces = {"disconnected:", "kicked", "servidor desligando", "kickedkicked"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string block;
+        for (int lines = 1 + random() % 7; lines > 0; --lines) {
+            std::string line;
+            for (int parts = random() % 4; parts > 0; --parts)
+                line += random() % 2 == 0 ? pieces[random() % pieces.size()] : std::string(random() % 30, 'x');
+            block += line + (lines == 1 && random() % 2 == 0 ? "" : random() % 3 == 0 ? "\r\n" : "\n");
+        }
+        LinesFound expected{0, 0};
+        for (const std::string& line : SplitFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+            expected.highestRank = std::max(expected.highestRank, ranking[marks]);
+            expected.marks |= marks;
+        }
+        const std::string buffer = block + "zq\n";
+        const LinesFound found =
+            matcher.MarksByLine(std::string_view(buffer).substr(0, block.size()), TextLetters::AsWritten, ranking);
+        ASSERT_EQ(found.highestRank, expected.highestRank) << block;
+        ASSERT_EQ(found.marks, expected.marks) << block;
+    }
 }
