@@ -184,6 +184,11 @@ TEST(PhraseMatcher, LinesEndAtLineFeedsAndEachKeepsItsOwnMarks) {
     EXPECT_EQ(matcher.MarksByLine("Servidor\rDesligando", TextLetters::AsWritten, ranking).highestRank,
               4);  // a lone CR is a space
     EXPECT_EQ(matcher.MarksByLine("nothing\nto see", TextLetters::AsWritten, ranking).marks, 0);
+    // Every mark on one line: the ranking's last entry.
+    std::vector<MatcherPhrase> eight;
+    for (int bit = 0; bit < 8; ++bit)
+        eight.push_back({std::string(1, static_cast<char>('a' + bit)), static_cast<std::uint8_t>(1u << bit), true});
+    EXPECT_EQ(PhraseMatcher(eight).MarksByLine("abcdefgh", TextLetters::AsWritten, ranking).highestRank, 255);
 }
 
 TEST(PhraseMatcher, ListsTheIndexesOfThePhrasesFoundAndNoOther) {
