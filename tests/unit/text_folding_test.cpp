@@ -110,8 +110,9 @@ TEST(FoldPhrase, TrimsAndMakesOneSpaceOfEveryRun) {
 }
 
 // Every character of the blocks folding handles (ASCII, Latin, Greek, Cyrillic,
-// the marks, white space, typography, fullwidth forms) against data/folding.tsv,
-// which make_folding.py works out from Unicode's decompositions and case folding.
+// the marks, white space, typography, fullwidth forms), and the character on
+// either side of each, against data/folding.tsv, which make_folding.py works
+// out from Unicode's decompositions and case folding.
 TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
     std::ifstream file(VRQ_FOLDING_TSV);
     std::size_t characters = 0;
@@ -126,5 +127,5 @@ TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
         const std::size_t length = FoldCharacter(static_cast<char32_t>(codePoint), out);
         EXPECT_EQ(std::string(out, length), ToUtf8(expected)) << "U+" << line;
     }
-    EXPECT_EQ(characters, 1871u);  // the whole file was read
+    EXPECT_EQ(characters, 1885u);  // the whole file was read
 }

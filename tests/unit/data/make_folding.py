@@ -4,7 +4,8 @@ handles folds to, worked out from Unicode's own data rather than from VRQ's
 tables. Regenerate with: python3 tests/unit/data/make_folding.py > tests/unit/data/folding.tsv
 
 A line is the code point, a tab, then the code points of its folded form (none
-when it folds to nothing), all in hex.
+when it folds to nothing), all in hex. Beside the blocks, the character on either
+side of each block, which folding must leave as written.
 """
 import unicodedata as ud
 
@@ -38,7 +39,9 @@ def fold(c):
         return ' '
     if c < 0x80:
         return ch.lower()
-    if any(a <= c <= b for a, b in MARK_BLOCKS) or ud.category(ch) in ('Mn', 'Me') or c in INVISIBLE:
+    if any(a <= c <= b for a, b in MARK_BLOCKS) or c in INVISIBLE:
+        return ''
+    if ud.category(ch) in ('Mn', 'Me') and c < 0x0700:  # the marks of Greek, Cyrillic and Arabic
         return ''
     if ch in TYPOGRAPHY:
         return TYPOGRAPHY[ch]
@@ -61,9 +64,11 @@ def fold(c):
     return ch
 
 
+characters = set()
 for first, last in BLOCKS:
-    for c in range(first, last + 1):
-        marks = any(a <= c <= b for a, b in MARK_BLOCKS)
-        if ud.category(chr(c)) == 'Cn' and not marks:
-            continue
-        print(f"{c:04X}\t" + ' '.join(f"{ord(x):04X}" for x in fold(c)))
+    characters.update(range(max(first - 1, 0), last + 2))
+for c in sorted(characters):
+    marks = any(a <= c <= b for a, b in MARK_BLOCKS)
+    if ud.category(chr(c)) == 'Cn' and not marks:
+        continue
+    print(f"{c:04X}\t" + ' '.join(f"{ord(x):04X}" for x in fold(c)))
