@@ -121,11 +121,16 @@ TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
         unsigned long codePoint = 0;
         fields >> std::hex >> codePoint;
         std::wstring expected;
-        for (unsigned long folded = 0; fields >> folded;)
+        for (unsigned long folded = 0; fields >> folded;) {
+            if (sizeof(wchar_t) == 2 && folded >= 0x10000) {  // UTF-16: a surrogate pair
+                expected += static_cast<wchar_t>(0xD800 + ((folded - 0x10000) >> 10));
+                folded = 0xDC00 + (folded & 0x3FF);
+            }
             expected += static_cast<wchar_t>(folded);
+        }
         char out[8];
         const std::size_t length = FoldCharacter(static_cast<char32_t>(codePoint), out);
         EXPECT_EQ(std::string(out, length), ToUtf8(expected)) << "U+" << line;
     }
-    EXPECT_EQ(characters, 1885u);  // the whole file was read
+    EXPECT_EQ(characters, 1891u);  // the whole file was read
 }
