@@ -293,35 +293,36 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
     for (wchar_t c = 0x0430; c <= 0x044F; ++c)
         cyrillic += c;
     deep.push_back({ToUtf8(cyrillic), 4, false});
-    std::vector<std::string> pieces;
+    std::vector<std::string> deepPieces;
     // 576 phrases in all: the flags of the phrases found fill whole words.
     for (int i = 0; i < 573; ++i) {
         const bool exact = i % 2 == 0;
         std::string phrase = RandomPhrase(random, 24 + random() % 36, exact);
         const std::string& earlier = deep[deep.size() - 1 - random() % 4].folded;
-        const bool earlierAscii = std::all_of(earlier.begin(), earlier.end(), [](char c) { return c > 0; });
+        const bool earlierAscii =
+            std::all_of(earlier.begin(), earlier.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (i % 3 == 0 && (earlierAscii || !exact)) {
             // It begins with the last 30 bytes of an earlier one; the text
             // holds the earlier one and then its own rest.
             const std::string tail = earlier.substr(earlier.size() - std::min<std::size_t>(30, earlier.size()));
             if (tail.front() != ' ') {
-                pieces.push_back(earlier + phrase);
+                deepPieces.push_back(earlier + phrase);
                 phrase = tail + phrase;
             }
         }
-        pieces.push_back(phrase);
+        deepPieces.push_back(phrase);
         deep.push_back({phrase, static_cast<std::uint8_t>(1u << (i % 8)), exact});
     }
     // U+0080, the lowest character that an ISO-8859-1 byte stands for.
-    std::vector<MatcherPhrase> lone = {
+    const std::vector<MatcherPhrase> lone = {
         {"q", 1, true}, {"xy", 2, true}, {"k-9", 4, false}, {"\xD0\xB6", 8, false}, {"\xC2\x80", 16, false}};
-    for (const std::vector<MatcherPhrase>* phrases : {&deep, &lone}) {
+    const std::vector<std::string> lonePieces = {"q", "xy", "k-9", "\xD0\xB6", "\xC2\x80"};
+    const std::pair<const std::vector<MatcherPhrase>*, const std::vector<std::string>*> sets[] = {{&deep, &deepPieces},
+                                                                                                  {&lone, &lonePieces}};
+    for (const auto& [phrases, pieces] : sets) {
         const PhraseMatcher matcher(*phrases);
-        if (phrases == &lone)
-            for (const MatcherPhrase& phrase : lone)
-                pieces.push_back(phrase.folded);
         for (int round = 0; round < 1000; ++round) {
-            const std::string text = RespeltText(random, pieces);
+            const std::string text = RespeltText(random, *pieces);
             const std::wstring wide = IsUtf8(text) ? FromUtf8(text) : FromLatin1(text);
             for (const TextLetters letters : {TextLetters::AsWritten, TextLetters::Lowered}) {
                 ExpectDefinitionsFinds(matcher, *phrases, Definition(text, letters),
@@ -336,10 +337,10 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
     EXPECT_LE(PhraseMatcher(deep).TableBytes(), std::size_t{4} << 20);
 }
 
-// Short blocks of lines of every length, so that each of the four walks is in
-// turn the one that ends first, read as a part of a longer buffer whose rest
-// holds a phrase of its own: by line they find what one walk per line finds,
-// and nothing beyond the block.
+// Short blocks of lines of every length, so that the four walks stop stepping
+// together at every point of a phrase and each goes on alone from there; read
+// as a part of a longer buffer whose rest holds a phrase of its own. By line
+// they find what one walk per line finds, and nothing beyond the block.
 TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
     std::mt19937 random(5);
     const PhraseMatcher matcher({{"disconnected:", 1, true},
