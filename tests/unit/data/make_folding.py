@@ -13,7 +13,7 @@ BLOCKS = [(0x0000, 0x024F), (0x0300, 0x036F), (0x0370, 0x03FF), (0x0400, 0x052F)
           (0x1680, 0x1680), (0x1AB0, 0x1AFF), (0x1DC0, 0x1DFF), (0x1E00, 0x1EFF), (0x2000, 0x206F),
           (0x20D0, 0x20FF), (0x3000, 0x3000), (0xFE20, 0xFE2F), (0xFEFF, 0xFEFF), (0xFF00, 0xFF65)]
 # Where UTF-8 takes one byte more, and an emoji: as written.
-EDGES = [0x07FF, 0x0800, 0xFFFD, 0x10000, 0x1F600, 0x10FFFD]
+EDGES = [0x07FF, 0x0800, 0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x10FFFD]
 # Blocks of marks fold to nothing whole, code points not yet assigned included.
 MARK_BLOCKS = [(0x0300, 0x036F), (0x1AB0, 0x1AFF), (0x1DC0, 0x1DFF), (0x20D0, 0x20FF), (0xFE20, 0xFE2F)]
 # Invisible characters: soft hyphen, tatweel, zero-width characters, word joiner, byte-order mark.
@@ -72,6 +72,6 @@ for first, last in BLOCKS:
 characters.update(EDGES)
 for c in sorted(characters):
     marks = any(a <= c <= b for a, b in MARK_BLOCKS)
-    if ud.category(chr(c)) == 'Cn' and not marks:
+    if ud.category(chr(c)) == 'Cn' and not marks and c not in EDGES:
         continue
     print(f"{c:04X}\t" + ' '.join(f"{ord(x):04X}" for x in fold(c)))
