@@ -4,8 +4,10 @@ handles folds to, worked out from Unicode's own data rather than from VRQ's
 tables. Regenerate with: python3 tests/unit/data/make_folding.py > tests/unit/data/folding.tsv
 
 A line is the code point, a tab, then the code points of its folded form (none
-when it folds to nothing), all in hex. Beside the blocks, the character on either
-side of each block, which folding must leave as written.
+when it folds to nothing), all in hex. Beside the blocks: the character on
+either side of each, and those where UTF-8 takes one byte more. Characters not
+yet assigned are left out (outside the blocks of marks), so a Python with a
+newer Unicode than 14.0 (Python 3.11) may add lines.
 """
 import unicodedata as ud
 
