@@ -94,6 +94,18 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
         {"\xE9", U'\u00E9', 1, false},          // the same at the end of the text
         {"\x80x", U'\u0080', 1, false},         // a stray continuation byte: its Latin-1 value
         {"\xF5\x80", U'\u00F5', 1, false},      // F5 to FF begin no sequence
+        // the first and last character of each length, and around the surrogates
+        {"\xC2\x80", U'\u0080', 2, false},
+        {"\xDF\xBF", U'\u07FF', 2, false},
+        {"\xE0\xA0\x80", U'\u0800', 3, false},
+        {"\xE0\x9F\xBF", 0xFFFD, 3, true},  // over-long
+        {"\xED\x9F\xBF", U'\uD7FF', 3, false},
+        {"\xEE\x80\x80", U'\uE000', 3, false},
+        {"\xEF\xBF\xBF", U'\uFFFF', 3, false},
+        {"\xF0\x90\x80\x80", U'\U00010000', 4, false},
+        {"\xF0\x8F\xBF\xBF", 0xFFFD, 4, true},  // over-long
+        {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
+        {"\xC1\xBF", U'\u00C1', 1, false},  // C1 begins no sequence
     };
     for (const Case& c : cases) {
         const TextCharacter read = ReadCharacter(std::string_view(c.bytes), 0);
