@@ -69,6 +69,17 @@ TEST(FoldText, WideTextFoldsTheSameCharactersAsUtf8) {
     EXPECT_EQ(FoldText(std::wstring_view(lone)),
               "a\xEF\xBF\xBD"
               "b");
+    // The first and last pair, the characters either side of the surrogates,
+    // and surrogates out of place: a low one alone, the two swapped, a high
+    // one at the end.
+    EXPECT_EQ(FoldText(std::wstring_view(L"\U00010000\U0010FFFF")), "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    const std::wstring around = {static_cast<wchar_t>(0xD7FF), static_cast<wchar_t>(0xE000)};
+    EXPECT_EQ(FoldText(std::wstring_view(around)), "\xED\x9F\xBF\xEE\x80\x80");
+    const std::wstring misplaced = {static_cast<wchar_t>(0xDFFF), static_cast<wchar_t>(0xDC00),
+                                    static_cast<wchar_t>(0xD800), L'x', static_cast<wchar_t>(0xDBFF)};
+    EXPECT_EQ(FoldText(std::wstring_view(misplaced)),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+              "x\xEF\xBF\xBD");
 }
 
 TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
@@ -104,6 +115,7 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
         {"\xEF\xBF\xBF", U'\uFFFF', 3, false},
         {"\xF0\x90\x80\x80", U'\U00010000', 4, false},
         {"\xF0\x8F\xBF\xBF", 0xFFFD, 4, true},  // over-long
+        {"\xF3\xA0\x80\x81", U'\U000E0001', 4, false},
         {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
         {"\xC1\xBF", U'\u00C1', 1, false},  // C1 begins no sequence
     };
@@ -113,6 +125,10 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
         EXPECT_EQ(read.units, c.units) << c.bytes;
         EXPECT_EQ(read.broken, c.broken) << c.bytes;
     }
+    // A text ends where it ends, whatever the bytes after it.
+    const TextCharacter cut = ReadCharacter(std::string_view("\xC3\xA9", 1), 0);
+    EXPECT_EQ(cut.codePoint, U'\u00C3');
+    EXPECT_EQ(cut.units, 1u);
 }
 
 TEST(FoldPhrase, TrimsAndMakesOneSpaceOfEveryRun) {
