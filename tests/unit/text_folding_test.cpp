@@ -71,15 +71,20 @@ TEST(FoldText, WideTextFoldsTheSameCharactersAsUtf8) {
               "b");
     // The first and last pair, the characters either side of the surrogates,
     // and surrogates out of place: a low one alone, the two swapped, a high
-    // one at the end.
+    // one before a letter, before another high one, at the end.
     EXPECT_EQ(FoldText(std::wstring_view(L"\U00010000\U0010FFFF")), "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
     const std::wstring around = {static_cast<wchar_t>(0xD7FF), static_cast<wchar_t>(0xE000)};
     EXPECT_EQ(FoldText(std::wstring_view(around)), "\xED\x9F\xBF\xEE\x80\x80");
     const std::wstring misplaced = {static_cast<wchar_t>(0xDFFF), static_cast<wchar_t>(0xDC00),
-                                    static_cast<wchar_t>(0xD800), L'x', static_cast<wchar_t>(0xDBFF)};
+                                    static_cast<wchar_t>(0xD800), L'x',
+                                    static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDBFF)};
     EXPECT_EQ(FoldText(std::wstring_view(misplaced)),
               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-              "x\xEF\xBF\xBD");
+              "x\xEF\xBF\xBD\xEF\xBF\xBD");
+    // Where wchar_t holds whole code points (not on Windows), surrogates never pair.
+    const std::wstring pair = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDC00)};
+    EXPECT_EQ(FoldText(std::wstring_view(pair)),
+              sizeof(wchar_t) == 2 ? "\xF0\x90\x80\x80" : "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
