@@ -160,6 +160,7 @@ TEST(PhraseMatcher, ExactPhrasesNeedTheirBytesFoldedOnesOnlyTheirLetters) {
          kFoldedMark, kFoldedMark},  // a combining mark is nothing
         {"xvoce foi banidox", kExactMark | kFoldedMark, kExactMark | kFoldedMark},
         {"voce foi banid", 0, 0},
+        {"voce foi banido\r", kExactMark | kFoldedMark, kExactMark | kFoldedMark},  // a CR ends the text
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matcher.MarksIn(std::string_view(c.text), TextLetters::AsWritten), c.asWritten) << c.text;
