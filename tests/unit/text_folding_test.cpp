@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -81,10 +82,16 @@ TEST(FoldText, WideTextFoldsTheSameCharactersAsUtf8) {
     EXPECT_EQ(FoldText(std::wstring_view(misplaced)),
               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
               "x\xEF\xBF\xBD\xEF\xBF\xBD");
-    // Where wchar_t holds whole code points (not on Windows), surrogates never pair.
+    EXPECT_EQ(ReadCharacter(std::wstring_view(misplaced), 0).codePoint, 0xFFFDu);
+    // Where wchar_t holds whole code points (not on Windows), surrogates never
+    // pair, and nothing lies beyond U+10FFFF.
     const std::wstring pair = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDC00)};
     EXPECT_EQ(FoldText(std::wstring_view(pair)),
               sizeof(wchar_t) == 2 ? "\xF0\x90\x80\x80" : "\xEF\xBF\xBD\xEF\xBF\xBD");
+    if (sizeof(wchar_t) == 4) {
+        const std::uint32_t beyond = 0x110000;
+        EXPECT_EQ(FoldText(std::wstring(1, static_cast<wchar_t>(beyond))), "\xEF\xBF\xBD");
+    }
 }
 
 TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
@@ -103,6 +110,7 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
          "b",
          0xFFFD, 2, true},                      // cut short: the next character is whole
         {"\xE0\x80\x80", 0xFFFD, 3, true},      // over-long
+        {"\xE0\x80\x80\x80", 0xFFFD, 3, true},  // and no continuation byte more
         {"\xC0\xAF", U'\u00C0', 1, false},      // C0 begins no sequence: Latin-1, then a stray byte
         {"\xED\xA0\x80", 0xFFFD, 3, true},      // a surrogate
         {"\xF4\x90\x80\x80", 0xFFFD, 4, true},  // beyond U+10FFFF
