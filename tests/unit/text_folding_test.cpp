@@ -173,5 +173,5 @@ TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
         const std::size_t length = FoldCharacter(static_cast<char32_t>(codePoint), out);
         EXPECT_EQ(std::string(out, length), ToUtf8(expected)) << "U+" << line;
     }
-    EXPECT_EQ(characters, 1892u);  // the whole file was read
+    EXPECT_EQ(characters, 1895u);  // the whole file was read
 }
