@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/due_every.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"
@@ -27,8 +28,7 @@ void CheckFiveMResponsive() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.watch.lastHangCheckTick < kCheckIntervalMs) return;
-    s.watch.lastHangCheckTick = now;
+    if (!ClaimIfDue(s.watch.lastHangCheckTick, now, kCheckIntervalMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
     if (window == 0) {
         s.watch.unresponsiveChecks = 0;

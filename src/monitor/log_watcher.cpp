@@ -6,6 +6,7 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
+#include "base/due_every.h"
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
@@ -178,8 +179,7 @@ void LogWatcherTick() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.watch.lastLogScanTick < kScanIntervalMs) return;
-    s.watch.lastLogScanTick = now;
+    if (!ClaimIfDue(s.watch.lastLogScanTick, now, kScanIntervalMs)) return;
     const std::wstring path = FindNewestFiveMLog();
     if (path.empty()) return;
     std::string block;

@@ -5,6 +5,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/due_every.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
@@ -91,8 +92,7 @@ void StartReading() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || s.ocrTask.valid()) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.lastOcrStartTick < kStartSpacingMs) return;
-    s.lastOcrStartTick = now;
+    if (!ClaimIfDue(s.lastOcrStartTick, now, kStartSpacingMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
     if (window == 0) return;
     s.ocrTaskStartTick = now;
