@@ -5,6 +5,7 @@
 #include "monitor/shared_look.h"
 #include "monitor/window_view.h"
 #include "os/char_class.h"
+#include "os/window_reading.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ os::WindowHandle FindFiveMWindow() {
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (!windows[i].visible || windows[i].iconic || !IsOwnedByFiveM(i)) continue;
         const auto size = os::WindowClientSize(windows[i].handle);
-        if (size && size->width >= 400 && size->height >= 300) return windows[i].handle;
+        if (size && os::IsAtLeastReadableSize(size->width, size->height)) return windows[i].handle;
     }
     return 0;
 }
