@@ -33,6 +33,3 @@ bool IsFiveMImageName(std::wstring_view fileName);
 // The first visible, non-minimised window of a FiveM process with a client area
 // of at least the size worth reading (400 x 300); 0 when there is none.
 os::WindowHandle FindFiveMWindow();
-
-// The wide-character lower-case form used for image names.
-std::wstring LowerCaseName(const std::wstring& name);

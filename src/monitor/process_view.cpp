@@ -17,6 +17,7 @@
 #include "monitor/process_view.h"
 
 #include "base/data_dir.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/shared_look.h"
 #include "os/char_class.h"
@@ -67,7 +68,7 @@ bool Hold(HeldProcess& held, const ViewedProcess& process) {
     const auto handle = os::OpenProcessToWatch(process.processId);
     if (!handle) return false;
     const auto path = os::ImagePathOf(*handle);
-    if (!path || LowerCaseName(FileNamePart(*path)) != process.lowerName || !os::IsStillRunning(*handle)) {
+    if (!path || LowerCaseText(FileNamePart(*path)) != process.lowerName || !os::IsStillRunning(*handle)) {
         os::CloseProcess(*handle);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
+#include "base/text.h"
 #include "base/control_ids.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -110,7 +111,7 @@ void TerminateFiveMProcesses() {
         // The id may have been reused by another program since the snapshot: only
         // a process whose image is still that FiveM file is ended.
         const auto path = os::ImagePathOf(*process);
-        const bool sameImage = path && LowerCaseName(FileNamePart(*path)) == name && entry.processId != self;
+        const bool sameImage = path && LowerCaseText(FileNamePart(*path)) == name && entry.processId != self;
         if (sameImage && os::IsStillRunning(*process)) {
             LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
                         name + L").");
