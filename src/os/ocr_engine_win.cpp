@@ -92,13 +92,12 @@ std::wstring TrimmedRight(std::wstring text) {
 }
 
 std::wstring ErrorObjectDescription() {
-    IErrorInfo* info = nullptr;
+    ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, &info) != S_OK || !info) return L"";
     BSTR description = nullptr;
     std::wstring text;
     if (SUCCEEDED(info->GetDescription(&description)) && description) text = description;
     SysFreeString(description);
-    info->Release();
     return TrimmedRight(text);
 }
 
