@@ -16,6 +16,7 @@
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
@@ -145,7 +146,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
-        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);

@@ -30,7 +30,7 @@ void CheckFiveMResponsive() {
     const std::uint32_t now = os::TickCount32();
     if (!ClaimIfDue(s.watch.lastHangCheckTick, now, kCheckIntervalMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
-    if (window == 0) {
+    if (window == os::kNoWindow) {
         s.watch.unresponsiveChecks = 0;
         return;
     }
@@ -61,7 +61,7 @@ void RunLoadWatch() {
         L"ALERTA: 6 minutos desde a solicitacao de conexao e janela sem resposta por 30s. Solicitando fechamento "
         L"seguro do FiveM.");
     NotifyDiscord(L"VRQ: possivel travamento no carregamento apos 6 minutos; solicitando fechamento do FiveM.");
-    if (FindFiveMWindow() == 0) return;
+    if (FindFiveMWindow() == os::kNoWindow) return;
     if (os::IsControlChecked(AutoReconnectBox)) {
         s.recoveryPending = true;
         s.recoveryDueTick = now;

@@ -140,12 +140,10 @@ bool ConsumeAppended(os::FileHandle file, const std::wstring& path, std::uint64_
 // The size and the bytes come from one open of the file: a size asked through
 // the path can lag behind while FiveM holds the file open for writing.
 bool ReadAppendedBlock(const std::wstring& path, std::string& block) {
-    const auto file = os::OpenForSharedReading(path);
+    const os::OwnedFile file(os::OpenForSharedReading(path));
     if (!file) return false;
-    const auto size = os::SizeOf(*file);
-    const bool read = size && ConsumeAppended(*file, path, *size, block);
-    os::CloseFile(*file);
-    return read;
+    const auto size = os::SizeOf(file.Get());
+    return size && ConsumeAppended(file.Get(), path, *size, block);
 }
 
 }  // namespace

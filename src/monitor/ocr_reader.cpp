@@ -39,7 +39,7 @@ VrqOcrResult TakeResult(std::future<VrqOcrResult>& task) {
         return task.get();
     } catch (...) {
         // A worker that ended without handing back its result.
-        return {L"", L"Falha ao receber resultado OCR.", 0};
+        return {L"", L"Falha ao receber resultado OCR.", os::kNoWindow};
     }
 }
 
@@ -94,7 +94,7 @@ void StartReading() {
     const std::uint32_t now = os::TickCount32();
     if (!ClaimIfDue(s.lastOcrStartTick, now, kStartSpacingMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
-    if (window == 0) return;
+    if (window == os::kNoWindow) return;
     s.ocrTaskStartTick = now;
     s.ocrTaskStop = std::stop_source();
     s.ocrTask = os::StartWindowTextReading(window, s.ocrTaskStop.get_token());

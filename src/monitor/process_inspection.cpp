@@ -69,5 +69,5 @@ os::WindowHandle FindFiveMWindow() {
         const auto size = os::WindowClientSize(windows[i].handle);
         if (size && os::IsAtLeastReadableSize(size->width, size->height)) return windows[i].handle;
     }
-    return 0;
+    return os::kNoWindow;
 }

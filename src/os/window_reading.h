@@ -14,7 +14,7 @@
 struct VrqOcrResult {
     std::wstring text;   // as the engine returned it; empty when nothing was read
     std::wstring error;  // why nothing was read; empty when there is nothing to report
-    os::WindowHandle window = 0;
+    os::WindowHandle window = os::kNoWindow;
 };
 
 namespace os {

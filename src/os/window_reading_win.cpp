@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "os/ocr_engine_win.h"
+#include "os/native_handles_win.h"
 #include "os/window_capture_win.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CALLBACK RunReading(PTP_CALLBACK_INSTANCE, void* context) {
 }  // namespace
 
 VrqOcrResult ReadWindowText(HWND window, std::stop_token stop) {
-    VrqOcrResult result{L"", L"", reinterpret_cast<os::WindowHandle>(window)};
+    VrqOcrResult result{L"", L"", os::PortableWindow(window)};
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(apartment)) {
         result.error = OcrErrorText(apartment);
@@ -71,7 +72,7 @@ namespace os {
 
 std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window, std::stop_token stop) {
     auto reading = std::make_unique<Reading>();
-    reading->window = reinterpret_cast<HWND>(window);
+    reading->window = os::NativeWindow(window);
     reading->stop = std::move(stop);
     std::future<VrqOcrResult> future = reading->promise.get_future();
     if (!TrySubmitThreadpoolCallback(RunReading, reading.get(), nullptr)) return {};

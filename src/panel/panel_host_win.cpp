@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "os/com/webview2_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_address.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_command_queue.h"
@@ -113,7 +114,7 @@ public:
         if (FAILED(args->TryGetWebMessageAsString(&text.text)) || !text.text) return S_OK;
         const std::wstring message = text.text;
         if (message.size() > kMaxPanelMessage) return S_OK;
-        ReceivePanelMessage(reinterpret_cast<os::WindowHandle>(window_), message);
+        ReceivePanelMessage(os::PortableWindow(window_), message);
         return S_OK;
     }
 

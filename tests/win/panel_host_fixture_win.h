@@ -11,6 +11,7 @@
 
 #include "fake_webview2_record_win.h"
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
@@ -36,7 +37,7 @@ inline LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam
             PanelFailures().push_back(static_cast<HRESULT>(wParam));
             ShowPanelFailure();
             return 0;
-        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_DESTROY: ClosePanel(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -150,7 +151,7 @@ protected:
     std::vector<std::wstring> Commands() const {
         std::vector<std::wstring> texts;
         for (const auto& call : PanelCommandCalls()) {
-            EXPECT_EQ(call.window, reinterpret_cast<os::WindowHandle>(window_));
+            EXPECT_EQ(call.window, os::PortableWindow(window_));
             texts.push_back(call.text);
         }
         return texts;

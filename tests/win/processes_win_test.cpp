@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "os/native_handles_win.h"
 #include "os/window_list.h"
 
 TEST(Processes, TheSnapshotListsThisProcessUnderItsImageName) {
@@ -89,7 +90,7 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
         std::vector<os::TopWindow> windows;
         os::TopLevelWindows(windows);
         for (const auto& w : windows)
-            if (w.handle == reinterpret_cast<os::WindowHandle>(window)) return w;
+            if (w.handle == os::PortableWindow(window)) return w;
         return std::nullopt;
     };
     auto hidden = find();
@@ -100,7 +101,7 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     ShowWindow(window, SW_SHOWNORMAL);
     EXPECT_TRUE(find()->visible);
     EXPECT_FALSE(find()->iconic);
-    const auto size = os::WindowClientSize(reinterpret_cast<os::WindowHandle>(window));
+    const auto size = os::WindowClientSize(os::PortableWindow(window));
     ASSERT_TRUE(size.has_value());
     EXPECT_EQ(size->width, 640);
     EXPECT_EQ(size->height, 480);
@@ -109,6 +110,6 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
     EXPECT_TRUE(find()->iconic);
     DestroyWindow(window);
     EXPECT_FALSE(find().has_value());
-    EXPECT_EQ(os::WindowClientSize(reinterpret_cast<os::WindowHandle>(window)), std::nullopt);
-    EXPECT_EQ(os::WindowOwnerProcessId(reinterpret_cast<os::WindowHandle>(window)), 0u);
+    EXPECT_EQ(os::WindowClientSize(os::PortableWindow(window)), std::nullopt);
+    EXPECT_EQ(os::WindowOwnerProcessId(os::PortableWindow(window)), 0u);
 }
