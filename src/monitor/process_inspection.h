@@ -31,5 +31,5 @@ bool IsProcessRunning(const std::wstring& lowerCaseImageName);
 // "fivem.exe", or "fivem_" + at least one character + ".exe", after lower-casing.
 bool IsFiveMImageName(std::wstring_view fileName);
 // The first visible, non-minimised window of a FiveM process with a client area
-// of at least the size worth reading (400 x 300); 0 when there is none.
+// of at least the size worth reading (400 x 300); kNoWindow when there is none.
 os::WindowHandle FindFiveMWindow();

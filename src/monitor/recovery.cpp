@@ -2,8 +2,8 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
-#include "base/text.h"
 #include "base/control_ids.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"
