@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr os::WindowHandle kWindow = 0x42;
+constexpr auto kWindow = os::WindowHandle{0x42};
 // The panel host passes on strings of at most 2048 characters.
 constexpr std::size_t kMaxMessage = 2048;
 constexpr wchar_t kNotice[] = L"Confira o endere\u00E7o da cidade";

@@ -17,6 +17,7 @@
 #include "notify/update_check.h"
 #include "os/environment.h"
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
@@ -155,7 +156,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             InvalidateRect(window, &logo, FALSE);
             return 0;
         }
-        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {
             HDC dc = reinterpret_cast<HDC>(wParam);

@@ -5,22 +5,11 @@
 #include "os/char_class.h"
 #include "os/controls.h"
 
-namespace {
-
-bool StartsWithFolded(const std::wstring& text, const std::wstring& lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
-        if (os::ToLowerWide(text[i]) != lowerPrefix[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 std::wstring NormaliseServerAddress(const std::wstring& text) {
     std::wstring s = TrimText(text);
-    if (s.size() >= 16 && StartsWithFolded(s, L"fivem://connect/")) {
+    if (s.size() >= 16 && StartsWithLowerCase(s, L"fivem://connect/")) {
         s.erase(0, 16);
-    } else if (s.size() >= 8 && StartsWithFolded(s, L"connect") && os::IsWideSpace(s[7])) {
+    } else if (s.size() >= 8 && StartsWithLowerCase(s, L"connect") && os::IsWideSpace(s[7])) {
         s.erase(0, 7);
     }
     return TrimText(s);

@@ -13,6 +13,12 @@ std::wstring TrimText(const std::wstring& text);
 std::string FoldAsciiLower(std::string_view text);
 std::wstring FoldAsciiLower(std::wstring_view text);
 
+// Every character in the system's own lower case, the rule Windows compares
+// file names by (text_case.cpp: unlike the rest, these two ask the platform).
+std::wstring LowerCaseText(std::wstring_view text);
+// The text begins with lowerPrefix once lowered by that rule.
+bool StartsWithLowerCase(std::wstring_view text, std::wstring_view lowerPrefix);
+
 // ISO-8859-1: one byte per character up to U+00FF; any other character
 // (a surrogate pair counts as one) becomes "?".
 std::string ToLatin1(const std::wstring& text);

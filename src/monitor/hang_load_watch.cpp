@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/due_every.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"
@@ -27,10 +28,9 @@ void CheckFiveMResponsive() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.watch.lastHangCheckTick < kCheckIntervalMs) return;
-    s.watch.lastHangCheckTick = now;
+    if (!ClaimIfDue(s.watch.lastHangCheckTick, now, kCheckIntervalMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
-    if (window == 0) {
+    if (window == os::kNoWindow) {
         s.watch.unresponsiveChecks = 0;
         return;
     }
@@ -61,7 +61,7 @@ void RunLoadWatch() {
         L"ALERTA: 6 minutos desde a solicitacao de conexao e janela sem resposta por 30s. Solicitando fechamento "
         L"seguro do FiveM.");
     NotifyDiscord(L"VRQ: possivel travamento no carregamento apos 6 minutos; solicitando fechamento do FiveM.");
-    if (FindFiveMWindow() == 0) return;
+    if (FindFiveMWindow() == os::kNoWindow) return;
     if (os::IsControlChecked(AutoReconnectBox)) {
         s.recoveryPending = true;
         s.recoveryDueTick = now;

@@ -6,6 +6,7 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
+#include "base/due_every.h"
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
@@ -139,12 +140,10 @@ bool ConsumeAppended(os::FileHandle file, const std::wstring& path, std::uint64_
 // The size and the bytes come from one open of the file: a size asked through
 // the path can lag behind while FiveM holds the file open for writing.
 bool ReadAppendedBlock(const std::wstring& path, std::string& block) {
-    const auto file = os::OpenForSharedReading(path);
+    const os::OwnedFile file(os::OpenForSharedReading(path));
     if (!file) return false;
-    const auto size = os::SizeOf(*file);
-    const bool read = size && ConsumeAppended(*file, path, *size, block);
-    os::CloseFile(*file);
-    return read;
+    const auto size = os::SizeOf(file.Get());
+    return size && ConsumeAppended(file.Get(), path, *size, block);
 }
 
 }  // namespace
@@ -178,8 +177,7 @@ void LogWatcherTick() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.watch.lastLogScanTick < kScanIntervalMs) return;
-    s.watch.lastLogScanTick = now;
+    if (!ClaimIfDue(s.watch.lastLogScanTick, now, kScanIntervalMs)) return;
     const std::wstring path = FindNewestFiveMLog();
     if (path.empty()) return;
     std::string block;

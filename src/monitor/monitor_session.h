@@ -25,7 +25,7 @@ struct WatchState {
 
 // A process held open across ticks; see process_view.cpp.
 struct HeldProcess {
-    os::ProcessHandle handle = 0;  // 0: none held
+    os::OwnedProcess handle;  // empty: none held
     std::uint32_t processId = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/due_every.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
@@ -38,7 +39,7 @@ VrqOcrResult TakeResult(std::future<VrqOcrResult>& task) {
         return task.get();
     } catch (...) {
         // A worker that ended without handing back its result.
-        return {L"", L"Falha ao receber resultado OCR.", 0};
+        return {L"", L"Falha ao receber resultado OCR.", os::kNoWindow};
     }
 }
 
@@ -91,10 +92,9 @@ void StartReading() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || s.ocrTask.valid()) return;
     const std::uint32_t now = os::TickCount32();
-    if (now - s.lastOcrStartTick < kStartSpacingMs) return;
-    s.lastOcrStartTick = now;
+    if (!ClaimIfDue(s.lastOcrStartTick, now, kStartSpacingMs)) return;
     const os::WindowHandle window = FindFiveMWindow();
-    if (window == 0) return;
+    if (window == os::kNoWindow) return;
     s.ocrTaskStartTick = now;
     s.ocrTaskStop = std::stop_source();
     s.ocrTask = os::StartWindowTextReading(window, s.ocrTaskStop.get_token());

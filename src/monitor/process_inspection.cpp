@@ -1,36 +1,24 @@
 #include "monitor/process_inspection.h"
 
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_view.h"
 #include "monitor/shared_look.h"
 #include "monitor/window_view.h"
-#include "os/char_class.h"
+#include "os/window_reading.h"
 
 namespace {
 
 bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
 
-// The part of the name from start, lower-cased, equals lowerPart.
-bool HasFoldedPart(std::wstring_view name, std::size_t start, std::wstring_view lowerPart) {
-    for (std::size_t i = 0; i < lowerPart.size(); ++i)
-        if (os::ToLowerWide(name[start + i]) != lowerPart[i]) return false;
-    return true;
-}
-
 // The family rule on a name in any case, lowering no more of it than it must.
 bool IsFamilyName(std::wstring_view name) {
-    if (name.size() == 9) return HasFoldedPart(name, 0, L"fivem.exe");
-    return name.size() > 10 && HasFoldedPart(name, 0, L"fivem_") && HasFoldedPart(name, name.size() - 4, L".exe");
+    if (name.size() == 9) return StartsWithLowerCase(name, L"fivem.exe");
+    return name.size() > 10 && StartsWithLowerCase(name, L"fivem_") &&
+           StartsWithLowerCase(name.substr(name.size() - 4), L".exe");
 }
 
 }  // namespace
-
-std::wstring LowerCaseName(const std::wstring& name) {
-    std::wstring lower = name;
-    for (wchar_t& c : lower)
-        c = os::ToLowerWide(c);
-    return lower;
-}
 
 FiveMRole FiveMRoleOf(std::wstring_view lower) {
     if (!IsFamilyName(lower)) return FiveMRole::None;
@@ -78,7 +66,7 @@ os::WindowHandle FindFiveMWindow() {
     for (const ShownWindow& window : ShownFiveMWindows()) {
         if (window.iconic) continue;
         const auto size = os::WindowClientSize(window.handle);
-        if (size && size->width >= 400 && size->height >= 300) return window.handle;
+        if (size && os::IsAtLeastReadableSize(size->width, size->height)) return window.handle;
     }
-    return 0;
+    return os::kNoWindow;
 }

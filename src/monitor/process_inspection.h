@@ -31,8 +31,5 @@ bool IsProcessRunning(const std::wstring& lowerCaseImageName);
 // "fivem.exe", or "fivem_" + at least one character + ".exe", after lower-casing.
 bool IsFiveMImageName(std::wstring_view fileName);
 // The first visible, non-minimised window of a FiveM process with a client area
-// of at least 400 x 300; 0 when there is none.
+// of at least the size worth reading (400 x 300); kNoWindow when there is none.
 os::WindowHandle FindFiveMWindow();
-
-// The wide-character lower-case form used for image names.
-std::wstring LowerCaseName(const std::wstring& name);

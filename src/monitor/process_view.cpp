@@ -16,7 +16,10 @@
 // once a snapshot no longer lists them, and when monitoring is off.
 #include "monitor/process_view.h"
 
+#include <utility>
+
 #include "base/data_dir.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/shared_look.h"
 #include "os/char_class.h"
@@ -37,10 +40,7 @@ struct ProcessView {
     std::vector<ViewedProcess> processes;
 } view;
 
-void Release(HeldProcess& held) {
-    if (held.handle != 0) os::CloseProcess(held.handle);
-    held = HeldProcess{};
-}
+void Release(HeldProcess& held) { held = HeldProcess{}; }
 
 void Sync() {
     const std::uint64_t look = CurrentLook();
@@ -55,23 +55,21 @@ void Sync() {
 }
 
 bool StillRuns(HeldProcess& held, Liveness& liveness) {
-    if (held.handle == 0) return false;
+    if (!held.handle) return false;
     if (liveness == Liveness::Unchecked) {
-        liveness = os::IsStillRunning(held.handle) ? Liveness::Running : Liveness::Ended;
+        liveness = os::IsStillRunning(held.handle.Get()) ? Liveness::Running : Liveness::Ended;
         if (liveness == Liveness::Ended) Release(held);
     }
     return liveness == Liveness::Running;
 }
 
 bool Hold(HeldProcess& held, const ViewedProcess& process) {
-    const auto handle = os::OpenProcessToWatch(process.processId);
+    os::OwnedProcess handle(os::OpenProcessToWatch(process.processId));
     if (!handle) return false;
-    const auto path = os::ImagePathOf(*handle);
-    if (!path || LowerCaseName(FileNamePart(*path)) != process.lowerName || !os::IsStillRunning(*handle)) {
-        os::CloseProcess(*handle);
+    const auto path = os::ImagePathOf(handle.Get());
+    if (!path || LowerCaseText(FileNamePart(*path)) != process.lowerName || !os::IsStillRunning(handle.Get()))
         return false;
-    }
-    held = HeldProcess{*handle, process.processId};
+    held = HeldProcess{std::move(handle), process.processId};
     return true;
 }
 
@@ -82,8 +80,8 @@ bool Lists(const HeldProcess& held, FiveMRole role) {
 }
 
 void Rehold(HeldProcess& held, Liveness& liveness, FiveMRole role, std::uint32_t self) {
-    if (held.handle != 0 && !Lists(held, role)) Release(held);
-    if (held.handle != 0) return;
+    if (held.handle && !Lists(held, role)) Release(held);
+    if (held.handle) return;
     for (const ViewedProcess& p : view.processes) {
         if (p.role != role || p.processId == self || !Hold(held, p)) continue;
         liveness = Liveness::Running;

@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/data_dir.h"
 #include "base/control_ids.h"
+#include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"
@@ -105,21 +106,20 @@ void TerminateFiveMProcesses() {
     for (const ViewedProcess& entry : ViewedProcesses()) {
         const std::wstring& name = entry.lowerName;
         if (entry.processId == self || entry.role == FiveMRole::None) continue;
-        const auto process = os::OpenProcessForTermination(entry.processId);
+        const os::OwnedProcess process(os::OpenProcessForTermination(entry.processId));
         if (!process) continue;
         // The id may have been reused by another program since the snapshot: only
         // a process whose image is still that FiveM file is ended.
-        const auto path = os::ImagePathOf(*process);
-        const bool sameImage = path && LowerCaseName(FileNamePart(*path)) == name && entry.processId != self;
-        if (sameImage && os::IsStillRunning(*process)) {
+        const auto path = os::ImagePathOf(process.Get());
+        const bool sameImage = path && LowerCaseText(FileNamePart(*path)) == name && entry.processId != self;
+        if (sameImage && os::IsStillRunning(process.Get())) {
             LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
                         name + L").");
-            if (os::TerminateWithExitCode(*process, 1)) {
+            if (os::TerminateWithExitCode(process.Get(), 1)) {
                 ended = true;
                 LogActivity(L"Recuperacao: encerrado somente processo FiveM: " + name);
             }
         }
-        os::CloseProcess(*process);
     }
     // What was seen before the termination is no longer the state of the system.
     if (ended) SystemChanged();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 
 namespace os {
 namespace {
@@ -21,8 +22,6 @@ HWND Control(int controlId) {
     if (control) g_controls.emplace(controlId, control);
     return control;
 }
-
-HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
@@ -74,14 +73,14 @@ void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const s
 }
 
 void SendCommandToWindow(WindowHandle window, int commandId) {
-    SendMessageW(AsHwnd(window), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+    SendMessageW(NativeWindow(window), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
 }
 
 void HideLaidOutControls(WindowHandle window) {
-    for (HWND child = GetWindow(AsHwnd(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(NativeWindow(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (GetPropW(child, kLayoutProperty)) ShowWindow(child, SW_HIDE);
 }
 
-void RepaintWindow(WindowHandle window) { InvalidateRect(AsHwnd(window), nullptr, TRUE); }
+void RepaintWindow(WindowHandle window) { InvalidateRect(NativeWindow(window), nullptr, TRUE); }
 
 }  // namespace os

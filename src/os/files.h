@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/owned_handle.h"
+
 namespace os {
 
 // The file's bytes, read while other processes may read, write or delete it;
@@ -32,12 +34,14 @@ void CreateFolderTree(const std::wstring& path);
 // A file another program keeps writing, opened for one scan with read, write
 // and delete sharing, so that the size and the bytes come from the same open
 // file and the writer is never disturbed.
-using FileHandle = std::uintptr_t;
+enum class FileHandle : std::uintptr_t {};  // zero: not opened
 std::optional<FileHandle> OpenForSharedReading(const std::wstring& path);
 std::optional<std::uint64_t> SizeOf(FileHandle file);
 // The bytes actually read from the offset, at most count.
 std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count);
 void CloseFile(FileHandle file);
+// What the portable code holds an opened file in, so that it is closed on every path.
+using OwnedFile = OwnedHandle<FileHandle, CloseFile>;
 
 struct FolderEntry {
     std::wstring name;

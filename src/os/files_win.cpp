@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/native_handles_win.h"
+
 namespace os {
 namespace {
 
@@ -82,8 +84,6 @@ void CreateFolderTree(const std::wstring& path) {
 namespace os {
 namespace {
 
-HANDLE Native(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
-
 std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 }  // namespace
@@ -92,24 +92,25 @@ std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    return reinterpret_cast<FileHandle>(file);
+    return PortableFile(file);
 }
 
 std::optional<std::uint64_t> SizeOf(FileHandle file) {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(Native(file), &size)) return std::nullopt;
+    if (!GetFileSizeEx(NativeFile(file), &size)) return std::nullopt;
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count) {
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(Native(file), position, nullptr, FILE_BEGIN)) return std::string();
+    if (!SetFilePointerEx(NativeFile(file), position, nullptr, FILE_BEGIN)) return std::string();
     std::string bytes(count, '\0');
     std::size_t got = 0;
     while (got < count) {
         DWORD read = 0;
-        if (!ReadFile(Native(file), bytes.data() + got, static_cast<DWORD>(count - got), &read, nullptr) || read == 0)
+        if (!ReadFile(NativeFile(file), bytes.data() + got, static_cast<DWORD>(count - got), &read, nullptr) ||
+            read == 0)
             break;
         got += read;
     }
@@ -117,7 +118,7 @@ std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count) {
     return bytes;
 }
 
-void CloseFile(FileHandle file) { CloseHandle(Native(file)); }
+void CloseFile(FileHandle file) { CloseHandle(NativeFile(file)); }
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::wstring& folder) {
     const DWORD attributes = GetFileAttributesW(folder.c_str());

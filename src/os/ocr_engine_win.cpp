@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "os/window_reading.h"
+
 namespace {
 
 using Microsoft::WRL::ComPtr;
@@ -17,7 +19,6 @@ constexpr wchar_t kOcrEngineClass[] = L"Windows.Media.Ocr.OcrEngine";
 constexpr wchar_t kSoftwareBitmapClass[] = L"Windows.Graphics.Imaging.SoftwareBitmap";
 constexpr wchar_t kDataWriterClass[] = L"Windows.Storage.Streams.DataWriter";
 constexpr DWORD kPollMs = 15;
-constexpr wchar_t kOtherFailure[] = L"Falha no OCR.";
 
 // The runtime's entry points, looked up once; absent on systems without it.
 struct WinRt {
@@ -91,13 +92,12 @@ std::wstring TrimmedRight(std::wstring text) {
 }
 
 std::wstring ErrorObjectDescription() {
-    IErrorInfo* info = nullptr;
+    ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, &info) != S_OK || !info) return L"";
     BSTR description = nullptr;
     std::wstring text;
     if (SUCCEEDED(info->GetDescription(&description)) && description) text = description;
     SysFreeString(description);
-    info->Release();
     return TrimmedRight(text);
 }
 
@@ -122,7 +122,7 @@ std::wstring AwaitRecognition(IAsyncOperationOfOcrResult* operation, const std::
         // The reader has given up on this reading; the operation ends on its own.
         if (stop.stop_requested()) {
             info->Cancel();
-            return kOtherFailure;
+            return os::kOcrFailed;
         }
         Sleep(kPollMs);
     }
@@ -132,12 +132,12 @@ std::wstring AwaitRecognition(IAsyncOperationOfOcrResult* operation, const std::
         hr = info->get_ErrorCode(&code);
         return OcrErrorText(FAILED(hr) ? hr : code);
     }
-    if (status != Completed) return kOtherFailure;
+    if (status != Completed) return os::kOcrFailed;
     ComPtr<IOcrResult> result;
     hr = operation->GetResults(&result);
     info->Close();
     if (FAILED(hr)) return OcrErrorText(hr);
-    if (!result) return kOtherFailure;
+    if (!result) return os::kOcrFailed;
     HSTRING recognised = nullptr;
     hr = result->get_Text(&recognised);
     if (FAILED(hr)) return OcrErrorText(hr);
@@ -183,7 +183,7 @@ std::wstring RecognizeBgraPixels(const OcrEngine& engine, std::vector<std::uint8
     ComPtr<IAsyncOperationOfOcrResult> operation;
     hr = engine.engine->RecognizeAsync(bitmap.Get(), &operation);
     if (FAILED(hr)) return OcrErrorText(hr);
-    if (!operation) return kOtherFailure;
+    if (!operation) return os::kOcrFailed;
     return AwaitRecognition(operation.Get(), stop, text);
 }
 

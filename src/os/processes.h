@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "os/owned_handle.h"
+
 namespace os {
 
 struct ProcessEntry {
@@ -22,7 +24,7 @@ std::uint32_t CurrentProcessId();
 // query rights, into path; false when it cannot be opened or asked.
 bool ProcessImagePath(std::uint32_t processId, std::wstring& path);
 
-using ProcessHandle = std::uintptr_t;  // 0: not opened
+enum class ProcessHandle : std::uintptr_t {};  // zero: not opened
 
 // A process opened to be watched while it runs: synchronise and limited query rights.
 std::optional<ProcessHandle> OpenProcessToWatch(std::uint32_t processId);
@@ -34,5 +36,7 @@ std::optional<std::wstring> ImagePathOf(ProcessHandle process);
 bool IsStillRunning(ProcessHandle process);
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode);
 void CloseProcess(ProcessHandle process);
+// What the portable code holds an opened process in, so that it is closed on every path.
+using OwnedProcess = OwnedHandle<ProcessHandle, CloseProcess>;
 
 }  // namespace os

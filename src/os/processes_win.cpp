@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "os/native_handles_win.h"
+
 namespace os {
 
 bool SnapshotProcesses(std::vector<ProcessEntry>& entries) {
@@ -30,8 +32,6 @@ std::uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
 
 namespace {
 
-HANDLE Native(ProcessHandle process) { return reinterpret_cast<HANDLE>(process); }
-
 bool QueryImagePath(HANDLE process, std::wstring& path) {
     wchar_t buffer[260];
     DWORD length = 260;
@@ -43,7 +43,7 @@ bool QueryImagePath(HANDLE process, std::wstring& path) {
 std::optional<ProcessHandle> Open(DWORD rights, std::uint32_t processId) {
     HANDLE process = OpenProcess(rights, FALSE, processId);
     if (!process) return std::nullopt;
-    return reinterpret_cast<ProcessHandle>(process);
+    return PortableProcess(process);
 }
 
 }  // namespace
@@ -66,16 +66,16 @@ std::optional<ProcessHandle> OpenProcessForTermination(std::uint32_t processId) 
 
 std::optional<std::wstring> ImagePathOf(ProcessHandle process) {
     std::wstring path;
-    if (!QueryImagePath(Native(process), path)) return std::nullopt;
+    if (!QueryImagePath(NativeProcess(process), path)) return std::nullopt;
     return path;
 }
 
-bool IsStillRunning(ProcessHandle process) { return WaitForSingleObject(Native(process), 0) == WAIT_TIMEOUT; }
+bool IsStillRunning(ProcessHandle process) { return WaitForSingleObject(NativeProcess(process), 0) == WAIT_TIMEOUT; }
 
 bool TerminateWithExitCode(ProcessHandle process, std::uint32_t exitCode) {
-    return TerminateProcess(Native(process), exitCode) != FALSE;
+    return TerminateProcess(NativeProcess(process), exitCode) != FALSE;
 }
 
-void CloseProcess(ProcessHandle process) { CloseHandle(Native(process)); }
+void CloseProcess(ProcessHandle process) { CloseHandle(NativeProcess(process)); }
 
 }  // namespace os

@@ -8,7 +8,9 @@
 
 namespace os {
 
-using WindowHandle = std::uintptr_t;  // 0: no window
+// A window of the system; kNoWindow is none. Windows are never closed through it.
+enum class WindowHandle : std::uintptr_t {};
+inline constexpr WindowHandle kNoWindow{};
 
 struct ShowState {
     bool visible;

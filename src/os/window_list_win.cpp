@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "os/native_handles_win.h"
+
 namespace os {
 namespace {
 
@@ -18,7 +20,7 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
 }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
-    reinterpret_cast<std::vector<WindowHandle>*>(param)->push_back(reinterpret_cast<WindowHandle>(window));
+    reinterpret_cast<std::vector<WindowHandle>*>(param)->push_back(PortableWindow(window));
     return TRUE;
 }
 
@@ -33,39 +35,39 @@ void TopLevelWindows(std::vector<WindowHandle>& windows) {
 // IsWindowVisible and IsIconic come down to these two bits. A window that is
 // gone reads as style 0.
 ShowState WindowShowState(WindowHandle window) {
-    const LONG style = GetWindowLongW(reinterpret_cast<HWND>(window), GWL_STYLE);
+    const LONG style = GetWindowLongW(NativeWindow(window), GWL_STYLE);
     return ShowState{(style & WS_VISIBLE) != 0, (style & WS_MINIMIZE) != 0};
 }
 
 std::uint32_t WindowOwnerProcessId(WindowHandle window) {
     DWORD owner = 0;
-    GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &owner);
+    GetWindowThreadProcessId(NativeWindow(window), &owner);
     return owner;
 }
 
-bool WindowExists(WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }
+bool WindowExists(WindowHandle window) { return IsWindow(NativeWindow(window)) != FALSE; }
 
 std::optional<ClientSize> WindowClientSize(WindowHandle window) {
     RECT client;
-    if (!GetClientRect(reinterpret_cast<HWND>(window), &client)) return std::nullopt;
+    if (!GetClientRect(NativeWindow(window), &client)) return std::nullopt;
     return ClientSize{client.right - client.left, client.bottom - client.top};
 }
 
 bool WindowAnswers(WindowHandle window, std::uint32_t timeoutMs) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(reinterpret_cast<HWND>(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
+    return SendMessageTimeoutW(NativeWindow(window), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
                                &result) != 0;
 }
 
 std::wstring WindowTitle(WindowHandle window) {
     wchar_t title[512];
-    const int length = GetWindowTextW(reinterpret_cast<HWND>(window), title, 512);
+    const int length = GetWindowTextW(NativeWindow(window), title, 512);
     return std::wstring(title, length > 0 ? length : 0);
 }
 
 std::vector<ChildControl> DescendantControls(WindowHandle window) {
     std::vector<ChildControl> children;
-    EnumChildWindows(reinterpret_cast<HWND>(window), CollectChild, reinterpret_cast<LPARAM>(&children));
+    EnumChildWindows(NativeWindow(window), CollectChild, reinterpret_cast<LPARAM>(&children));
     return children;
 }
 

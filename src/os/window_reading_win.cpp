@@ -4,19 +4,14 @@
 
 #include <oleauto.h>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "os/ocr_engine_win.h"
+#include "os/native_handles_win.h"
 #include "os/window_capture_win.h"
 
 namespace {
-
-constexpr int kMinimumWidth = 400;
-constexpr int kMinimumHeight = 300;
-constexpr int kMaximumWidth = 7680;
-constexpr int kMaximumHeight = 4320;
 
 void ReadInto(HWND window, const std::stop_token& stop, VrqOcrResult& result) {
     if (!IsWindow(window) || IsIconic(window)) return;
@@ -24,26 +19,22 @@ void ReadInto(HWND window, const std::stop_token& stop, VrqOcrResult& result) {
     if (!GetClientRect(window, &client)) return;
     const int width = client.right;
     const int height = client.bottom;
-    if (width < kMinimumWidth || height < kMinimumHeight || width > kMaximumWidth || height > kMaximumHeight) return;
+    if (!os::IsReadableSize(width, height)) return;
     OcrEngine engine;
     result.error = CreateOcrEngine(engine);
     if (!result.error.empty()) return;
     if (!engine.engine) {
-        result.error = L"Nenhum idioma OCR instalado no Windows.";
+        result.error = os::kOcrNoLanguage;
         return;
     }
-    const double scale = std::min(1.0, static_cast<double>(engine.maxImageDimension) / std::max(width, height));
-    const int targetWidth = static_cast<int>(width * scale);
-    const int targetHeight = static_cast<int>(height * scale);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(targetWidth) * targetHeight * 4, 0);
-    switch (CaptureClientArea(window, width, height, targetWidth, targetHeight, pixels)) {
+    const os::ImageSize target = os::OcrImageSize(width, height, engine.maxImageDimension);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(target.width) * target.height * 4, 0);
+    switch (CaptureClientArea(window, width, height, target.width, target.height, pixels)) {
         case CaptureOutcome::NoDeviceContext: return;
-        case CaptureOutcome::Failed:
-            result.error = L"Captura da janela indisponivel; monitor de logs continua.";
-            return;
+        case CaptureOutcome::Failed: result.error = os::kOcrCaptureUnavailable; return;
         case CaptureOutcome::Captured: break;
     }
-    result.error = RecognizeBgraPixels(engine, pixels, targetWidth, targetHeight, stop, result.text);
+    result.error = RecognizeBgraPixels(engine, pixels, target.width, target.height, stop, result.text);
 }
 
 struct Reading {
@@ -60,7 +51,7 @@ void CALLBACK RunReading(PTP_CALLBACK_INSTANCE, void* context) {
 }  // namespace
 
 VrqOcrResult ReadWindowText(HWND window, std::stop_token stop) {
-    VrqOcrResult result{L"", L"", reinterpret_cast<os::WindowHandle>(window)};
+    VrqOcrResult result{L"", L"", os::PortableWindow(window)};
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(apartment)) {
         result.error = OcrErrorText(apartment);
@@ -71,7 +62,7 @@ VrqOcrResult ReadWindowText(HWND window, std::stop_token stop) {
         ReadInto(window, stop, result);
     } catch (...) {
         result.text.clear();
-        result.error = L"Falha no OCR.";
+        result.error = os::kOcrFailed;
     }
     CoUninitialize();
     return result;
@@ -81,7 +72,7 @@ namespace os {
 
 std::future<VrqOcrResult> StartWindowTextReading(WindowHandle window, std::stop_token stop) {
     auto reading = std::make_unique<Reading>();
-    reading->window = reinterpret_cast<HWND>(window);
+    reading->window = os::NativeWindow(window);
     reading->stop = std::move(stop);
     std::future<VrqOcrResult> future = reading->promise.get_future();
     if (!TrySubmitThreadpoolCallback(RunReading, reading.get(), nullptr)) return {};

@@ -3,9 +3,12 @@
 // hand the page's text messages to the panel commands.
 #include "panel/panel_host_win.h"
 
+#include <wrl/client.h>
+
 #include <atomic>
 
 #include "os/com/webview2_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_address.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_command_queue.h"
@@ -14,14 +17,26 @@
 
 namespace {
 
+using Microsoft::WRL::ComPtr;
+
 // Longest message the page may send; longer ones are dropped unread.
 constexpr std::size_t kMaxPanelMessage = 2048;
 
 std::wstring PanelUrl;
-ICoreWebView2Controller* panelController = nullptr;
-ICoreWebView2* panelWebView = nullptr;
+ComPtr<ICoreWebView2Controller> panelController;
+ComPtr<ICoreWebView2> panelWebView;
 
-void ReportPanelFailure(HWND window) { PostMessageW(window, kPanelFailureMessage, 0, 0); }
+// The step's own HRESULT, or E_FAIL for a step that failed without one (an
+// error page, a missing object), travels with the message.
+void ReportPanelFailure(HWND window, HRESULT failure) {
+    PostMessageW(window, kPanelFailureMessage, static_cast<WPARAM>(failure), 0);
+}
+
+// A step that succeeded but gave no object failed all the same.
+HRESULT FailedOrEmpty(HRESULT result, const void* object) {
+    if (FAILED(result)) return result;
+    return object ? S_OK : E_FAIL;
+}
 
 // A WebView2 string out-parameter, freed once read; empty when there is none.
 struct CoTaskString {
@@ -56,12 +71,12 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
-// Hands a new handler to a registration and drops the creator's reference.
+// Hands a new handler to a registration; the creator's reference goes with the holder.
 template <typename Handler, typename Register>
 HRESULT Hand(Handler* handler, Register&& registration) {
-    const HRESULT result = registration(handler);
-    handler->Release();
-    return result;
+    ComPtr<Handler> held;
+    held.Attach(handler);
+    return registration(held.Get());
 }
 
 class NavigationStartingHandler final
@@ -99,7 +114,7 @@ public:
         if (FAILED(args->TryGetWebMessageAsString(&text.text)) || !text.text) return S_OK;
         const std::wstring message = text.text;
         if (message.size() > kMaxPanelMessage) return S_OK;
-        ReceivePanelMessage(reinterpret_cast<os::WindowHandle>(window_), message);
+        ReceivePanelMessage(os::PortableWindow(window_), message);
         return S_OK;
     }
 
@@ -117,27 +132,25 @@ public:
         BOOL success = FALSE;
         args->get_IsSuccess(&success);
         if (HttpStatus(args) >= 400) {
-            if (IsWindow(window_)) ReportPanelFailure(window_);
+            if (IsWindow(window_)) ReportPanelFailure(window_, E_FAIL);
             return S_OK;
         }
         // A navigation the lock cancelled ends as "operation canceled": not a failure.
         COREWEBVIEW2_WEB_ERROR_STATUS error = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
         if (!success && IsWindow(window_) && SUCCEEDED(args->get_WebErrorStatus(&error)) &&
             error != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
-            ReportPanelFailure(window_);
+            ReportPanelFailure(window_, E_FAIL);
         return S_OK;
     }
 
 private:
     // 0 where the runtime does not tell the status.
     static int HttpStatus(ICoreWebView2NavigationCompletedEventArgs* args) {
-        ICoreWebView2NavigationCompletedEventArgs2* withStatus = nullptr;
+        ComPtr<ICoreWebView2NavigationCompletedEventArgs2> withStatus;
         int status = 0;
-        if (SUCCEEDED(args->QueryInterface(__uuidof(ICoreWebView2NavigationCompletedEventArgs2),
-                                           reinterpret_cast<void**>(&withStatus))) &&
+        if (SUCCEEDED(args->QueryInterface(__uuidof(ICoreWebView2NavigationCompletedEventArgs2), &withStatus)) &&
             withStatus) {
             if (FAILED(withStatus->get_HttpStatusCode(&status))) status = 0;
-            withStatus->Release();
         }
         return status;
     }
@@ -146,45 +159,46 @@ private:
 };
 
 // Developer tools, context menus, host objects, password saving and autofill
-// off; false when the web view has no settings to set.
-bool LockDownSettings(ICoreWebView2* webView) {
-    ICoreWebView2Settings* settings = nullptr;
-    if (FAILED(webView->get_Settings(&settings)) || !settings) return false;
+// off; a failure when the web view has no settings to set.
+HRESULT LockDownSettings(ICoreWebView2* webView) {
+    ComPtr<ICoreWebView2Settings> settings;
+    const HRESULT found = webView->get_Settings(&settings);
+    if (FAILED(found) || !settings) return FailedOrEmpty(found, settings.Get());
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_AreDefaultContextMenusEnabled(FALSE);
     settings->put_AreHostObjectsAllowed(FALSE);
-    ICoreWebView2Settings4* settings4 = nullptr;
-    if (SUCCEEDED(settings->QueryInterface(__uuidof(ICoreWebView2Settings4), reinterpret_cast<void**>(&settings4))) &&
-        settings4) {
+    ComPtr<ICoreWebView2Settings4> settings4;
+    if (SUCCEEDED(settings->QueryInterface(__uuidof(ICoreWebView2Settings4), &settings4)) && settings4) {
         settings4->put_IsPasswordAutosaveEnabled(FALSE);
         settings4->put_IsGeneralAutofillEnabled(FALSE);
-        settings4->Release();
     }
-    settings->Release();
-    return true;
+    return S_OK;
 }
 
-// In this order; the tokens are not kept, as the handlers stay for the panel's life.
-bool RegisterPanelHandlers(ICoreWebView2* webView, HWND window) {
+// In this order, up to the first that fails; the tokens are not kept, as the
+// handlers stay for the panel's life.
+HRESULT RegisterPanelHandlers(ICoreWebView2* webView, HWND window) {
     EventRegistrationToken token;
-    return SUCCEEDED(Hand(new NavigationStartingHandler(),
-                          [&](auto* h) { return webView->add_NavigationStarting(h, &token); })) &&
-           SUCCEEDED(Hand(new NewWindowRequestedHandler(),
-                          [&](auto* h) { return webView->add_NewWindowRequested(h, &token); })) &&
-           SUCCEEDED(Hand(new WebMessageReceivedHandler(window),
-                          [&](auto* h) { return webView->add_WebMessageReceived(h, &token); })) &&
-           SUCCEEDED(Hand(new NavigationCompletedHandler(window),
-                          [&](auto* h) { return webView->add_NavigationCompleted(h, &token); }));
+    HRESULT result =
+        Hand(new NavigationStartingHandler(), [&](auto* h) { return webView->add_NavigationStarting(h, &token); });
+    if (SUCCEEDED(result))
+        result =
+            Hand(new NewWindowRequestedHandler(), [&](auto* h) { return webView->add_NewWindowRequested(h, &token); });
+    if (SUCCEEDED(result))
+        result = Hand(new WebMessageReceivedHandler(window),
+                      [&](auto* h) { return webView->add_WebMessageReceived(h, &token); });
+    if (SUCCEEDED(result))
+        result = Hand(new NavigationCompletedHandler(window),
+                      [&](auto* h) { return webView->add_NavigationCompleted(h, &token); });
+    return result;
 }
 
-// Keeps the controller and its web view; false when it has no web view.
-bool KeepController(ICoreWebView2Controller* controller) {
-    controller->AddRef();
-    if (panelController) panelController->Release();
+// Keeps the controller and its web view; a failure when it has no web view.
+HRESULT KeepController(ICoreWebView2Controller* controller) {
     panelController = controller;
-    if (panelWebView) panelWebView->Release();
-    panelWebView = nullptr;
-    return SUCCEEDED(controller->get_CoreWebView2(&panelWebView)) && panelWebView;
+    panelWebView.Reset();
+    const HRESULT found = controller->get_CoreWebView2(&panelWebView);
+    return FailedOrEmpty(found, panelWebView.Get());
 }
 
 class ControllerCompletedHandler final
@@ -195,22 +209,25 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Controller* controller) override {
         if (!IsWindow(window_)) return S_OK;
         if (FAILED(errorCode) || !controller) {
-            ReportPanelFailure(window_);
+            ReportPanelFailure(window_, FailedOrEmpty(errorCode, controller));
             return S_OK;
         }
-        if (!KeepController(controller) || !LockDownSettings(panelWebView)) return GiveUp();
+        HRESULT step = KeepController(controller);
+        if (SUCCEEDED(step)) step = LockDownSettings(panelWebView.Get());
+        if (FAILED(step)) return GiveUp(step);
         // The page stays hidden behind the native controls until it reports ready.
         panelController->put_IsVisible(FALSE);
-        if (!RegisterPanelHandlers(panelWebView, window_) || FAILED(panelWebView->Navigate(PanelUrl.c_str())))
-            return GiveUp();
+        step = RegisterPanelHandlers(panelWebView.Get(), window_);
+        if (SUCCEEDED(step)) step = panelWebView->Navigate(PanelUrl.c_str());
+        if (FAILED(step)) return GiveUp(step);
         ResizePanel(window_);
         return S_OK;
     }
 
 private:
-    HRESULT GiveUp() {
+    HRESULT GiveUp(HRESULT failure) {
         ClosePanel();
-        ReportPanelFailure(window_);
+        ReportPanelFailure(window_, failure);
         return S_OK;
     }
 
@@ -225,12 +242,12 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* environment) override {
         if (!IsWindow(window_)) return S_OK;
         if (FAILED(errorCode) || !environment) {
-            ReportPanelFailure(window_);
+            ReportPanelFailure(window_, FailedOrEmpty(errorCode, environment));
             return S_OK;
         }
-        if (FAILED(Hand(new ControllerCompletedHandler(window_),
-                        [&](auto* h) { return environment->CreateCoreWebView2Controller(window_, h); })))
-            ReportPanelFailure(window_);
+        const HRESULT started = Hand(new ControllerCompletedHandler(window_),
+                                     [&](auto* h) { return environment->CreateCoreWebView2Controller(window_, h); });
+        if (FAILED(started)) ReportPanelFailure(window_, started);
         return S_OK;
     }
 
@@ -243,9 +260,9 @@ private:
 void openDesktopPanel(HWND window, const std::wstring& userDataFolder) {
     PanelUrl = PanelAddressFor(ReadApiPort());
     EnsurePanelServer(ReadApiPort());
-    if (FAILED(Hand(new EnvironmentCompletedHandler(window),
-                    [&](auto* h) { return StartWebView2Environment(userDataFolder, h); })))
-        ReportPanelFailure(window);
+    const HRESULT started = Hand(new EnvironmentCompletedHandler(window),
+                                 [&](auto* h) { return StartWebView2Environment(userDataFolder, h); });
+    if (FAILED(started)) ReportPanelFailure(window, started);
 }
 
 void ResizePanel(HWND window) {
@@ -256,10 +273,8 @@ void ResizePanel(HWND window) {
 
 void ClosePanel() {
     if (panelController) panelController->Close();
-    if (panelWebView) panelWebView->Release();
-    if (panelController) panelController->Release();
-    panelWebView = nullptr;
-    panelController = nullptr;
+    panelWebView.Reset();
+    panelController.Reset();
 }
 
 void PostPanelJson(const std::wstring& json) {

@@ -5,9 +5,10 @@
 
 #include <string>
 
-// WM_APP + 43: a failure of the panel, posted to the window; the window answers
-// it with ShowPanelFailure from its own message loop, so that the warning never
-// opens inside the window's creation or inside a WebView2 callback.
+// WM_APP + 43: a failure of the panel, posted to the window with the failing
+// step's HRESULT as its wParam; the window answers it with ShowPanelFailure from
+// its own message loop, so that the warning never opens inside the window's
+// creation or inside a WebView2 callback.
 constexpr UINT kPanelFailureMessage = WM_APP + 43;
 
 // Starts creating the panel (environment, controller, web view) and returns at

@@ -10,6 +10,7 @@
 #include "monitor/process_inspection.h"
 #include "monitor/recovery.h"
 #include "monitor/window_diagnostics.h"
+#include "os/native_handles_win.h"
 #include "os/window_list.h"
 #include "temp_folder_win.h"
 
@@ -66,7 +67,7 @@ TEST_F(EnginePlatform, TheGameWindowIsFoundAndAHungOneDoesNotAnswer) {
     ASSERT_TRUE(start);
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 399 600 Pequena"));
     ASSERT_NE(WaitForFakeWindow(start->processId), nullptr);
-    EXPECT_EQ(FindFiveMWindow(), 0u);  // too narrow to be the game's window
+    EXPECT_EQ(FindFiveMWindow(), os::kNoWindow);  // too narrow to be the game's window
 
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"exit 0"));
     ASSERT_TRUE(game_.WaitUntilGone(FakeGame::kLauncherExe));
@@ -76,12 +77,12 @@ TEST_F(EnginePlatform, TheGameWindowIsFoundAndAHungOneDoesNotAnswer) {
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
     HWND window = WaitForFakeWindow(again->processId);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(FindFiveMWindow(), reinterpret_cast<os::WindowHandle>(window));
-    EXPECT_TRUE(os::WindowAnswers(reinterpret_cast<os::WindowHandle>(window), 150));
+    EXPECT_EQ(FindFiveMWindow(), os::PortableWindow(window));
+    EXPECT_TRUE(os::WindowAnswers(os::PortableWindow(window), 150));
 
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"hang 4"));
-    EXPECT_TRUE(WaitUntil([&] { return !os::WindowAnswers(reinterpret_cast<os::WindowHandle>(window), 150); }));
-    EXPECT_TRUE(WaitUntil([&] { return os::WindowAnswers(reinterpret_cast<os::WindowHandle>(window), 150); }));
+    EXPECT_TRUE(WaitUntil([&] { return !os::WindowAnswers(os::PortableWindow(window), 150); }));
+    EXPECT_TRUE(WaitUntil([&] { return os::WindowAnswers(os::PortableWindow(window), 150); }));
 }
 
 TEST_F(EnginePlatform, AWindowsTextIsItsTitleAndItsStaticAndButtonChildren) {
@@ -94,7 +95,7 @@ TEST_F(EnginePlatform, AWindowsTextIsItsTitleAndItsStaticAndButtonChildren) {
     HWND window = WaitForFakeWindow(start->processId);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(WaitForChild(window, L"Static", L"Server restarting"), nullptr);
-    EXPECT_EQ(WindowText(reinterpret_cast<os::WindowHandle>(window)),
+    EXPECT_EQ(WindowText(os::PortableWindow(window)),
               L"FiveM - Erro Voce foi desconectado Tentar novamente Server restarting");
 }
 

@@ -102,7 +102,7 @@ void CreateFolderTree(const std::wstring& path) {
 
 std::optional<FileHandle> OpenForSharedReading(const std::wstring& path) {
     if (ShouldFail(sim::Fault::OpenForSharedReading) || IsLocked(path) || !sim::FileExists(path)) return std::nullopt;
-    const FileHandle handle = sim::detail::State().nextFile++;
+    const auto handle = static_cast<FileHandle>(sim::detail::State().nextFile++);
     sim::detail::State().openFiles[handle] = path;
     return handle;
 }

@@ -10,8 +10,9 @@ namespace fs = std::filesystem;
 namespace sim {
 namespace detail {
 
-// Defined before the clean-up below, so it is destroyed after it.
-Machine machine;
+// Never destroyed: the program's own globals (the handles the session holds)
+// may still close handles on it while the process ends, after the clean-up below.
+Machine& machine = *new Machine;
 
 Machine& State() { return machine; }
 

@@ -8,8 +8,6 @@
 #include <utility>
 
 #ifdef _WIN32
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <tlhelp32.h>

@@ -112,7 +112,7 @@ void AddChildControl(os::WindowHandle window, const std::wstring& className, con
 }
 
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
-    const os::WindowHandle handle = nextWindow++;
+    const auto handle = static_cast<os::WindowHandle>(nextWindow++);
     State().windows.push_back({handle, {visible, iconic}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
     return handle;
 }
@@ -180,7 +180,7 @@ const sim::detail::Machine::Process* ProcessOf(ProcessHandle process) {
 std::optional<ProcessHandle> Open(std::uint32_t processId, bool watch) {
     const auto* p = FindProcess(processId);
     if (!p) return std::nullopt;
-    const ProcessHandle handle = State().nextProcessHandle++;
+    const auto handle = static_cast<ProcessHandle>(State().nextProcessHandle++);
     State().processHandles[handle] = {p->serial, watch, p->imagePath};
     return handle;
 }

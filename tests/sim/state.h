@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <string>
 
+#include "os/files.h"
 #include "os/processes.h"
 #include "os/window_reading.h"
 
@@ -33,7 +34,7 @@ struct Machine {
     // Whole seconds, so that file times set from it compare as set on every system.
     std::filesystem::file_time_type fileTimeBase =
         std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
-    std::map<std::uintptr_t, std::wstring> openFiles;
+    std::map<os::FileHandle, std::wstring> openFiles;
     std::uintptr_t nextFile = 1;
     std::map<std::wstring, std::wstring> environment;
     std::wstring executablePath;
@@ -64,7 +65,7 @@ struct Machine {
         // As on Windows, the handle names the image even after the process exited.
         std::wstring imagePath;
     };
-    std::map<std::uintptr_t, ProcessHandleState> processHandles;
+    std::map<os::ProcessHandle, ProcessHandleState> processHandles;
     std::uintptr_t nextProcessHandle = 1;
     bool refuseProcessWatch = false;
     int snapshots = 0;
@@ -80,7 +81,7 @@ struct Machine {
         std::vector<os::ChildControl> children;
     };
     std::vector<Window> windows;
-    std::set<std::uintptr_t> silentWindows;
+    std::set<os::WindowHandle> silentWindows;
     int windowQuestions = 0;
     std::uint32_t lastQuestionTimeout = 0;
     std::vector<Termination> terminations;

@@ -26,7 +26,7 @@ protected:
         StartMonitoring(false);
     }
     std::uint32_t game_ = 0;
-    os::WindowHandle window_ = 0;
+    os::WindowHandle window_ = os::kNoWindow;
 };
 
 TEST_F(HangWatchTest, ASilentWindowIsReportedOncePerUnresponsiveStretch) {
@@ -108,7 +108,7 @@ protected:
         EXPECT_TRUE(monitorSession.loadWatchDone);
     }
 
-    os::WindowHandle window_ = 0;
+    os::WindowHandle window_ = os::kNoWindow;
 };
 
 INSTANTIATE_TEST_SUITE_P(Ticks, LoadWatchTest, ::testing::Values(kPlainStart, kNearWrapStart, kTopBitStart), TickName);

@@ -125,7 +125,7 @@ TEST_F(LogWatcherTest, TheNewestMatchingFileOfBothFoldersIsFollowed) {
 }
 
 TEST_F(LogWatcherTest, ALogWhoseTimeCannotBeReadIsPassedOver) {
-    const std::wstring newer = LogsFolder() + L"\CitizenFX_novo.log";
+    const std::wstring newer = LogsFolder() + L"\\CitizenFX_novo.log";
     for (const std::wstring& path : {newer, CitizenLog()}) {
         sim::PutFile(path, "x");
         sim::SetFileAge(path, path == newer ? -5 : -20);

@@ -53,7 +53,7 @@ protected:
         if (!lastLine.empty()) EXPECT_EQ(after.back(), lastLine);
     }
 
-    os::WindowHandle window_ = 0;
+    os::WindowHandle window_ = os::kNoWindow;
 };
 
 TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr os::WindowHandle kMainWindow = 0x5150;
+constexpr auto kMainWindow = os::WindowHandle{0x5150};
 constexpr const wchar_t* kStartWithReconnect = L"start\nhost:30120\n\n\n10000\n";
 
 std::vector<int> SentIds() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr os::WindowHandle kMainWindow = 0x5150;
+constexpr auto kMainWindow = os::WindowHandle{0x5150};
 const std::wstring kNotice = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
 const std::wstring kKeptWebhook = L"https://discord.com/api/webhooks/1/mantido";
 

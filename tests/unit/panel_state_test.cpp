@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr os::WindowHandle kMainWindow = 0x5150;
+constexpr auto kMainWindow = os::WindowHandle{0x5150};
 
 // The text of a key of the state message up to the next comma or brace (numbers and booleans).
 std::wstring Field(const std::wstring& json, const std::wstring& key) {

@@ -87,7 +87,7 @@ TEST_F(ProcessInspectionTest, FindFiveMWindowSkipsSmallHiddenMinimisedAndForeign
     sim::AddWindow(fivem, 1280, 720, false);
     sim::AddWindow(fivem, 1280, 720, true, true);
     sim::AddWindow(0, 1280, 720);
-    EXPECT_EQ(FindFiveMWindow(), 0u);
+    EXPECT_EQ(FindFiveMWindow(), os::kNoWindow);
     const os::WindowHandle game = sim::AddWindow(fivem, 400, 300);
     sim::AddWindow(fivem, 1920, 1080);
     EXPECT_EQ(FindFiveMWindow(), game);
@@ -97,6 +97,6 @@ TEST_F(ProcessInspectionTest, AWindowWhoseOwnerCannotBeAskedIsNotFiveMs) {
     const std::uint32_t fivem = sim::AddProcess(L"FiveM.exe");
     sim::AddWindow(fivem, 1280, 720);
     sim::FailCall(sim::Fault::ProcessImagePath, 1);
-    EXPECT_EQ(FindFiveMWindow(), 0u);
-    EXPECT_NE(FindFiveMWindow(), 0u);
+    EXPECT_EQ(FindFiveMWindow(), os::kNoWindow);
+    EXPECT_NE(FindFiveMWindow(), os::kNoWindow);
 }

@@ -14,6 +14,34 @@ TEST(FoldAsciiLower, LowersExactlyTheLettersAToZ) {
     EXPECT_EQ(FoldAsciiLower(std::wstring_view(L"@AZ[`az{\u00C1")), L"@az[`az{\u00C1");
 }
 
+// Letters beyond A to Z follow the platform's case table (its own test holds
+// that); here, that every character is lowered and nothing else changes.
+TEST(LowerCaseText, LowersEveryCharacterAndKeepsTheRest) {
+    EXPECT_EQ(LowerCaseText(L"FiveM_b2699_GTAProcess.EXE"), L"fivem_b2699_gtaprocess.exe");
+    EXPECT_EQ(LowerCaseText(L"AZ@[`{ 7_-.\u00E3"), L"az@[`{ 7_-.\u00E3");
+    EXPECT_EQ(LowerCaseText(L""), L"");
+}
+
+TEST(StartsWithLowerCase, ComparesTheLoweredTextWithALowerCasePrefix) {
+    struct Case {
+        std::wstring_view text;
+        std::wstring_view lowerPrefix;
+        bool starts;
+    };
+    const Case cases[] = {
+        {L"FIVEM://Connect/cfx.re", L"fivem://connect/", true},
+        {L"fivem://connect", L"fivem://connect/", false},  // shorter than the prefix
+        {L"fivem://connecT/", L"fivem://connect/", true},  // the last character counts too
+        {L"fivem:/connect//", L"fivem://connect/", false},
+        {L"connect", L"connect", true},
+        {L"Connect", L"Connect", false},  // a capital in the prefix matches nothing
+        {L"x", L"", true},
+        {L"", L"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartsWithLowerCase(c.text, c.lowerPrefix), c.starts) << std::wstring(c.text);
+}
+
 TEST(Latin1, KeepsTheFirst256CharactersAndMarksTheRest) {
     EXPECT_EQ(ToLatin1(L"\u00FF\u0100"), "\xFF?");
     EXPECT_EQ(ToLatin1(L"S\u00E3o Paulo \u00C1rea"), "S\xE3o Paulo \xC1rea");

@@ -50,9 +50,9 @@ protected:
     std::uint32_t launcher_ = 0;
     std::uint32_t game_ = 0;
     std::uint32_t notepad_ = 0;
-    os::WindowHandle notepadWindow_ = 0;
-    os::WindowHandle launcherWindow_ = 0;
-    os::WindowHandle gameWindow_ = 0;
+    os::WindowHandle notepadWindow_ = os::kNoWindow;
+    os::WindowHandle launcherWindow_ = os::kNoWindow;
+    os::WindowHandle gameWindow_ = os::kNoWindow;
 };
 
 TEST_F(WindowViewTest, AWindowOfAnotherProgramIsAskedItsOwnerOnceFiveMsShownWindowsOnEveryLook) {
@@ -106,7 +106,7 @@ TEST_F(WindowViewTest, AHandleOrAProcessIdThatPassedToAnotherProgramIsNeverTaken
         {"the game is hidden and then shown under a handle that passed to notepad",
          [this] {
              sim::SetWindowShown(gameWindow_, false);
-             EXPECT_EQ(FindFiveMWindow(), 0u);
+             EXPECT_EQ(FindFiveMWindow(), os::kNoWindow);
              sim::ReuseWindowHandle(gameWindow_, notepad_, 1280, 720);
              return os::WindowHandle{0};
          }},
@@ -128,7 +128,7 @@ TEST_F(WindowViewTest, AHandleOrAProcessIdThatPassedToAnotherProgramIsNeverTaken
         {"the game's window is minimised and shown again",
          [this] {
              sim::SetWindowShown(gameWindow_, true, true);
-             EXPECT_EQ(FindFiveMWindow(), 0u);
+             EXPECT_EQ(FindFiveMWindow(), os::kNoWindow);
              sim::SetWindowShown(gameWindow_, true);
              return gameWindow_;
          }},
@@ -141,8 +141,8 @@ TEST_F(WindowViewTest, AHandleOrAProcessIdThatPassedToAnotherProgramIsNeverTaken
         sim::AdvanceTick(250);
         EXPECT_EQ(FindFiveMWindow(), expected);
         // The window diagnostics read what the same look finds.
-        sim::SetWindowTitle(expected != 0 ? expected : gameWindow_, kBanned);
+        sim::SetWindowTitle(expected != os::kNoWindow ? expected : gameWindow_, kBanned);
         Tick();
-        EXPECT_EQ(monitorSession.reconnectSuspended, expected != 0);
+        EXPECT_EQ(monitorSession.reconnectSuspended, expected != os::kNoWindow);
     }
 }

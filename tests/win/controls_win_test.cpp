@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         DestroyWindow(window);
     }
 
-    os::WindowHandle Handle() const { return reinterpret_cast<os::WindowHandle>(window); }
+    os::WindowHandle Handle() const { return os::PortableWindow(window); }
 
     HWND window = nullptr;
     HWND laidOut[2] = {};

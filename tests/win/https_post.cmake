@@ -1,7 +1,7 @@
 # os::PostHttps through the real WinHTTP against the loopback HTTPS server of tests/server,
 # which a CTest fixture starts with a throw-away CA and stops after the cases.
 add_executable(vrq_https_post_tests https_post_win_test.cpp)
-target_link_libraries(vrq_https_post_tests PRIVATE vrq_os_win crypt32 ws2_32 GTest::gtest_main)
+target_link_libraries(vrq_https_post_tests PRIVATE vrq_detect vrq_os_win crypt32 ws2_32 GTest::gtest_main)
 
 set(VRQ_HTTPS_SERVER_DIR ${CMAKE_CURRENT_BINARY_DIR}/https_server)
 add_test(NAME platform.PostHttps.ServerStart

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "test_process_win.h"
 
 #include <cctype>
@@ -121,23 +122,6 @@ private:
         }
         return true;
     }
-    static void AppendUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
     bool String(std::string& out) {
         if (pos_ >= in_.size() || in_[pos_] != '"') return false;
         ++pos_;
@@ -160,16 +144,17 @@ private:
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
                 case 'u': {
-                    unsigned cp = 0;
-                    if (!Hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp < 0xDC00) {
+                    unsigned unit = 0;
+                    if (!Hex4(unit)) return false;
+                    std::wstring units(1, static_cast<wchar_t>(unit));
+                    if (unit >= 0xD800 && unit < 0xDC00) {
                         unsigned low = 0;
                         if (in_.substr(pos_, 2) != "\\u") return false;
                         pos_ += 2;
                         if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        units += static_cast<wchar_t>(low);
                     }
-                    AppendUtf8(out, cp);
+                    out += ToUtf8(units);
                     break;
                 }
                 default: return false;

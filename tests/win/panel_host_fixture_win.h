@@ -11,6 +11,7 @@
 
 #include "fake_webview2_record_win.h"
 #include "os/main_window_win.h"
+#include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
@@ -22,12 +23,21 @@ inline const std::wstring kFailureText =
     L"N\u00E3o foi poss\u00EDvel abrir o painel. Confira o WebView2 Runtime e se a API desta vers\u00E3o "
     L"est\u00E1 rodando na porta 5173.";
 
+// The HRESULTs the failure messages carried, in their order.
+inline std::vector<HRESULT>& PanelFailures() {
+    static std::vector<HRESULT> failures;
+    return failures;
+}
+
 // The window VRQ's main window would be, reduced to the panel's wiring.
 inline LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE: ResizePanel(window); return 0;
-        case kPanelFailureMessage: ShowPanelFailure(); return 0;
-        case kPanelCommandMessage: RunWaitingPanelMessages(reinterpret_cast<os::WindowHandle>(window)); return 0;
+        case kPanelFailureMessage:
+            PanelFailures().push_back(static_cast<HRESULT>(wParam));
+            ShowPanelFailure();
+            return 0;
+        case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_DESTROY: ClosePanel(); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -61,6 +71,7 @@ protected:
     void SetUp() override {
         // The host's pointers start empty whatever an earlier case of this process left.
         ClosePanel();
+        PanelFailures().clear();
         SetEnvironmentVariableW(L"VRQ_API_PORT", L"5173");
         UseFakeWebView2Files(folder_.File(L"script.txt"), folder_.File(L"record.txt"));
         window_ = CreatePanelWindow();
@@ -140,7 +151,7 @@ protected:
     std::vector<std::wstring> Commands() const {
         std::vector<std::wstring> texts;
         for (const auto& call : PanelCommandCalls()) {
-            EXPECT_EQ(call.window, reinterpret_cast<os::WindowHandle>(window_));
+            EXPECT_EQ(call.window, os::PortableWindow(window_));
             texts.push_back(call.text);
         }
         return texts;

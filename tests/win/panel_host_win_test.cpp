@@ -174,6 +174,8 @@ TEST_P(PanelOutcome, ShowsTheFailureBoxExactlyWhenThePanelCannotBeShown) {
         EXPECT_EQ(ShownBoxes()[0].text, kFailureText);
         EXPECT_EQ(ShownBoxes()[0].caption, L"VRQ");
         EXPECT_EQ(ShownBoxes()[0].style, os::BoxStyle::WarningOk);
+        // Every failing step the stand-in plays fails with E_FAIL, and the message keeps it.
+        EXPECT_EQ(PanelFailures(), std::vector<HRESULT>{E_FAIL}) << Joined();
     } else {
         EXPECT_TRUE(ShownBoxes().empty()) << Joined();
     }

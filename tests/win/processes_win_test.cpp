@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "os/native_handles_win.h"
 #include "os/window_list.h"
 
 TEST(Processes, TheSnapshotListsThisProcessUnderItsImageName) {
@@ -87,7 +88,7 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
                         outer.bottom - outer.top, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
-    const auto handle = reinterpret_cast<os::WindowHandle>(window);
+    const os::WindowHandle handle = os::PortableWindow(window);
     auto listed = [&] {
         std::vector<os::WindowHandle> windows;
         os::TopLevelWindows(windows);

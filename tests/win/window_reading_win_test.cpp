@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "os/ocr_engine_win.h"
+#include "os/native_handles_win.h"
 #include "painted_window_win.h"
 
 using painted_window::TestWindow;
@@ -115,7 +116,7 @@ TEST(WindowReading, WindowsThatAreNotReadGiveAnEmptyResult) {
         const VrqOcrResult result = ReadWindowText(window);
         EXPECT_EQ(result.text, L"");
         EXPECT_EQ(result.error, L"");
-        EXPECT_EQ(result.window, reinterpret_cast<os::WindowHandle>(window));
+        EXPECT_EQ(result.window, os::PortableWindow(window));
     }
 }
 
@@ -126,18 +127,18 @@ TEST(WindowReading, AMissingOcrRuntimeIsReportedAsTheActivationError) {
     const VrqOcrResult result = ReadWindowText(window.handle());
     EXPECT_EQ(result.text, L"");
     EXPECT_EQ(result.error, OcrErrorText(REGDB_E_CLASSNOTREG));
-    EXPECT_EQ(result.window, reinterpret_cast<os::WindowHandle>(window.handle()));
+    EXPECT_EQ(result.window, os::PortableWindow(window.handle()));
 }
 
 TEST(WindowReading, TheWorkerHandsTheResultBackThroughTheFuture) {
     TestWindow window(640, 480);
     std::future<VrqOcrResult> reading =
-        os::StartWindowTextReading(reinterpret_cast<os::WindowHandle>(window.handle()), std::stop_token());
+        os::StartWindowTextReading(os::PortableWindow(window.handle()), std::stop_token());
     ASSERT_TRUE(reading.valid());
     ASSERT_EQ(reading.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     const VrqOcrResult result = reading.get();
     EXPECT_EQ(result.error, OcrErrorText(REGDB_E_CLASSNOTREG));
-    EXPECT_EQ(result.window, reinterpret_cast<os::WindowHandle>(window.handle()));
+    EXPECT_EQ(result.window, os::PortableWindow(window.handle()));
 }
 
 TEST(OcrErrorText, SystemMessagesTrimmedOrTheCodeInHex) {
