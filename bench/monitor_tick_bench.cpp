@@ -1,9 +1,10 @@
 // The engine's own cost of one monitor tick on a busy desktop: 300 processes
 // and 60 top-level windows, monitoring on with automatic reconnection, the
 // game running (so every step has work to do and none of them logs). Beside
-// the time, per tick: the heap allocations, process snapshots and window
-// enumerations. The second case waits for a FiveM that is not running, the
-// path on which every tick must look for it in a snapshot.
+// the time, per tick: the heap allocations, process snapshots, window
+// enumerations and questions for a window's owner. The second case waits for
+// a FiveM that is not running, the path on which every tick must look for it
+// in a snapshot.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -58,6 +59,7 @@ void RunTicks(benchmark::State& state) {
     const long long allocationsBefore = allocations;
     const int snapshotsBefore = sim::Snapshots();
     const int enumerationsBefore = sim::WindowEnumerations();
+    const int ownerQuestionsBefore = sim::WindowOwnerQuestions();
     for (auto _ : state) {
         sim::AdvanceTick(250);
         MonitorTick();
@@ -66,6 +68,7 @@ void RunTicks(benchmark::State& state) {
     state.counters["allocations/tick"] = static_cast<double>(allocations - allocationsBefore) / ticks;
     state.counters["snapshots/tick"] = (sim::Snapshots() - snapshotsBefore) / ticks;
     state.counters["enumerations/tick"] = (sim::WindowEnumerations() - enumerationsBefore) / ticks;
+    state.counters["owners asked/tick"] = (sim::WindowOwnerQuestions() - ownerQuestionsBefore) / ticks;
     state.counters["processes"] = 300;
     state.counters["windows"] = 60;
 }

@@ -2,7 +2,9 @@
 #include "app/control_table_win.h"
 
 #include "app/drawing_resources_win.h"
+#include "app/layout.h"
 #include "base/control_ids.h"
+#include "os/main_window_win.h"
 
 namespace {
 
@@ -62,10 +64,16 @@ HFONT FontFor(Font font) {
 
 void CreateControls(HWND window) {
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
+    RECT client;
+    GetClientRect(window, &client);
     for (const ControlSpec& c : kControls) {
+        const LayoutRecord design{c.x, c.y, c.x + c.width, c.y + c.height};
+        const Placement p = PlaceControl(design, client.right, client.bottom, c.id == LogBox);
         HWND control =
-            CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x, c.y, c.width, c.height,
+            CreateWindowExW(0, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, p.x, p.y, p.width, p.height,
                             window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+        if (!control) continue;
+        SetPropW(control, os::kLayoutProperty, new LayoutRecord(design));
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.font)), TRUE);
     }
     for (int id : {OpenDiscordBox, OpenSteamBox, AutoReconnectBox})

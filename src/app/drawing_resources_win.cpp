@@ -4,6 +4,10 @@
 #include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
 #include <gdiplus.h>
 
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 DrawingResources drawing;
 
 namespace {
@@ -13,15 +17,32 @@ HFONT CreateUiFont(int height, int weight, const wchar_t* face) {
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
+// The worker's result, taken by the window's thread.
+std::atomic<Gdiplus::GpImage*> loadedLogo{nullptr};
+std::thread logoLoader;
+
+Gdiplus::GpImage* DecodeLogo(const std::wstring& path) {
+    Gdiplus::GpImage* image = nullptr;
+    if (Gdiplus::DllExports::GdipLoadImageFromFile(path.c_str(), &image) == Gdiplus::Ok) return image;
+    if (image) Gdiplus::DllExports::GdipDisposeImage(image);
+    return nullptr;
+}
+
 }  // namespace
 
-void LoadLogo(const std::wstring& path) {
-    Gdiplus::GpImage* image = nullptr;
-    if (Gdiplus::DllExports::GdipLoadImageFromFile(path.c_str(), &image) == Gdiplus::Ok) {
-        drawing.logoImage = image;
-    } else if (image) {
-        Gdiplus::DllExports::GdipDisposeImage(image);
+void StartLogoLoad(const std::wstring& path, HWND window) {
+    try {
+        logoLoader = std::thread([path, window] {
+            loadedLogo = DecodeLogo(path);
+            PostMessageW(window, kLogoLoadedMessage, 0, 0);
+        });
+    } catch (const std::system_error&) {
+        drawing.logoImage = DecodeLogo(path);
     }
+}
+
+void TakeLoadedLogo() {
+    if (Gdiplus::GpImage* image = loadedLogo.exchange(nullptr)) drawing.logoImage = image;
 }
 
 void CreateBrushesAndFonts() {
@@ -33,6 +54,8 @@ void CreateBrushesAndFonts() {
 }
 
 void FreeDrawingResources() {
+    if (logoLoader.joinable()) logoLoader.join();
+    TakeLoadedLogo();
     if (drawing.logoImage) Gdiplus::DllExports::GdipDisposeImage(drawing.logoImage);
     DeleteObject(drawing.bodyFont);
     DeleteObject(drawing.titleFont);

@@ -16,7 +16,7 @@ struct DrawingResources {
     HFONT bodyFont = nullptr;
     HFONT titleFont = nullptr;
     HFONT logFont = nullptr;
-    Gdiplus::GpImage* logoImage = nullptr;  // null when logo.png is missing or invalid
+    Gdiplus::GpImage* logoImage = nullptr;  // null until decoded, and when logo.png is missing or invalid
 };
 
 extern DrawingResources drawing;
@@ -26,6 +26,15 @@ constexpr COLORREF kFieldColour = RGB(12, 28, 19);
 constexpr COLORREF kAccentColour = RGB(0, 255, 102);
 constexpr COLORREF kFieldTextColour = RGB(195, 240, 207);
 
-void LoadLogo(const std::wstring& path);
+// WM_APP + 45: the logo has been decoded and waits to be drawn.
+constexpr UINT kLogoLoadedMessage = WM_APP + 45;
+
+// Decoding logo.png takes longer than showing the window, so a worker does it
+// while the window is created and shown; it then posts kLogoLoadedMessage to
+// that window. When no worker can be started the logo is decoded at once.
+void StartLogoLoad(const std::wstring& path, HWND window);
+// The decoded logo into drawing.logoImage once the worker has finished; the
+// window calls it before it draws.
+void TakeLoadedLogo();
 void CreateBrushesAndFonts();
 void FreeDrawingResources();

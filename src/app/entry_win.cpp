@@ -10,7 +10,6 @@
 #include "base/data_dir.h"
 #include "monitor/ocr_reader.h"
 #include "notify/update_results.h"
-#include "os/environment.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
@@ -19,7 +18,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
 
-    LoadLogo(JoinPath(ParentFolder(os::ExecutablePath()), L"logo.png"));
     InitialiseDataDir();
     CreateBrushesAndFonts();
 

@@ -15,6 +15,7 @@
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
+#include "os/environment.h"
 #include "os/main_window_win.h"
 #include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
@@ -24,6 +25,7 @@
 
 static_assert(kUpdateResultMessage == WM_APP + 42);
 static_assert(kPanelCommandMessage == WM_APP + 44 && kPanelCommandMessage != kPanelFailureMessage);
+static_assert(kLogoLoadedMessage == WM_APP + 45);
 
 namespace {
 
@@ -31,27 +33,19 @@ using os::kLayoutProperty;
 
 constexpr UINT_PTR kMonitorTimer = 1;
 constexpr UINT_PTR kPanelTimer = 2;
+// WM_APP + 46, posted at the window's creation: the panel starts once the window
+// has been shown and painted, so that neither WebView2 nor the panel server
+// delays the first picture.
+constexpr UINT kOpenPanelMessage = WM_APP + 46;
 
-RECT ClientRectOf(HWND child, HWND window) {
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-void LayoutControls(HWND window, bool capture) {
+void LayoutControls(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
     HDWP batch = BeginDeferWindowPos(32);
     for (HWND child = GetWindow(window, GW_CHILD); child && batch; child = GetWindow(child, GW_HWNDNEXT)) {
-        auto* record = static_cast<LayoutRecord*>(GetPropW(child, kLayoutProperty));
-        if (!record) {
-            if (!capture) continue;
-            const RECT r = ClientRectOf(child, window);
-            record = new LayoutRecord{r.left, r.top, r.right, r.bottom};
-            SetPropW(child, kLayoutProperty, record);
-        }
+        const auto* record = static_cast<const LayoutRecord*>(GetPropW(child, kLayoutProperty));
+        if (!record) continue;
         const bool isLogBox = GetDlgCtrlID(child) == LogBox;
         const Placement p = PlaceControl(*record, client.right, client.bottom, isLogBox);
         batch = DeferWindowPos(batch, child, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -65,18 +59,28 @@ BOOL CALLBACK FreeLayoutRecord(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The logo's square, centred at the top of the client area.
+RECT LogoRect(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    const int left = (client.right - 120) / 2;
+    return RECT{left, 12, left + 120, 132};
+}
+
 void Paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, drawing.backgroundBrush);
+    TakeLoadedLogo();
     if (!monitorSession.panelShown && drawing.logoImage) {
         Gdiplus::GpGraphics* graphics = nullptr;
         if (Gdiplus::DllExports::GdipCreateFromHDC(dc, &graphics) == Gdiplus::Ok) {
+            const RECT logo = LogoRect(window);
             Gdiplus::DllExports::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
-            Gdiplus::DllExports::GdipDrawImageRectI(graphics, drawing.logoImage, (client.right - 120) / 2, 12, 120,
-                                                    120);
+            Gdiplus::DllExports::GdipDrawImageRectI(graphics, drawing.logoImage, logo.left, logo.top,
+                                                    logo.right - logo.left, logo.bottom - logo.top);
             Gdiplus::DllExports::GdipDeleteGraphics(graphics);
         }
     }
@@ -101,12 +105,12 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
 
 void OnCreate(HWND window) {
     os::SetMainWindowHandle(window);
+    StartLogoLoad(JoinPath(ParentFolder(os::ExecutablePath()), L"logo.png"), window);
     CreateControls(window);
     PrepareControlsAndLog();
-    LayoutControls(window, true);
     SetTimer(window, kMonitorTimer, 250, nullptr);
     SetTimer(window, kPanelTimer, 1500, nullptr);
-    openDesktopPanel(window, DataDir + L"\\WebView2");
+    PostMessageW(window, kOpenPanelMessage, 0, 0);
 }
 
 void OnDestroy(HWND window) {
@@ -125,7 +129,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CREATE: OnCreate(window); return 0;
         case WM_DESTROY: OnDestroy(window); return 0;
         case WM_SIZE:
-            if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window, false);
+            if (GetDlgItem(window, LogBox) && !monitorSession.panelShown) LayoutControls(window);
             ResizePanel(window);
             return 0;
         case WM_PAINT: Paint(window); return 0;
@@ -145,7 +149,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
+        case kOpenPanelMessage: openDesktopPanel(window, DataDir + L"\\WebView2"); return 0;
         case kPanelFailureMessage: ShowPanelFailure(); return 0;
+        case kLogoLoadedMessage: {
+            const RECT logo = LogoRect(window);
+            InvalidateRect(window, &logo, FALSE);
+            return 0;
+        }
         case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {

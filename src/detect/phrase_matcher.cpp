@@ -150,7 +150,6 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases) : phrase
             const MatcherPhrase& phrase = phrases[p];
             outputs_.push_back(Output{p, static_cast<std::uint32_t>(phrase.folded.size()), phrase.marks, phrase.exact});
             report.allMarks |= phrase.marks;
-            if (!phrase.exact) report.foldedMarks |= phrase.marks;
         }
         return report;
     };

@@ -71,8 +71,7 @@ private:
     struct Report {
         std::uint32_t firstOutput = 0;
         std::uint32_t outputCount = 0;
-        std::uint8_t allMarks = 0;     // every output, as where nothing was folded
-        std::uint8_t foldedMarks = 0;  // the outputs that are not exact
+        std::uint8_t allMarks = 0;  // every output, as where nothing was folded
     };
     struct DeepState {
         std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;  // byte, target

@@ -43,7 +43,8 @@ constexpr LetterRange kExtendedBLetters[] = {
     {0x01EA, 0x01ED, "o"},  {0x01F0, 0x01F0, "j"}, {0x01F4, 0x01F5, "g"},  {0x01F8, 0x01F9, "n"}, {0x01FA, 0x01FB, "a"},
     {0x01FC, 0x01FD, "ae"}, {0x01FE, 0x01FF, "o"}, {0x0200, 0x0203, "a"},  {0x0204, 0x0207, "e"}, {0x0208, 0x020B, "i"},
     {0x020C, 0x020F, "o"},  {0x0210, 0x0213, "r"}, {0x0214, 0x0217, "u"},  {0x0218, 0x0219, "s"}, {0x021A, 0x021B, "t"},
-    {0x021E, 0x021F, "h"},  {0x0226, 0x0227, "a"}, {0x0228, 0x0229, "e"},  {0x022A, 0x0231, "o"}, {0x0232, 0x0233, "y"},
+    {0x021E, 0x021F, "h"},  {0x0220, 0x0220, "n"}, {0x0226, 0x0227, "a"},  {0x0228, 0x0229, "e"}, {0x022A, 0x0231, "o"},
+    {0x0232, 0x0233, "y"},  {0x023D, 0x023D, "l"}, {0x0243, 0x0243, "b"},
 };
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -55,9 +56,10 @@ bool IsWhiteSpace(char32_t c) {
 
 // Marks and invisible characters that never change what a text says.
 bool FoldsToNothing(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x064B && c <= 0x065F) ||
-           c == 0x0670 || c == 0x0640 || c == 0x00AD || (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF;
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           (c >= 0x064B && c <= 0x065F) || c == 0x0670 || c == 0x0640 || c == 0x00AD || (c >= 0x200B && c <= 0x200F) ||
+           c == 0x2060 || c == 0xFEFF;
 }
 
 char32_t FoldGreek(char32_t c) {
@@ -138,7 +140,7 @@ bool FoldLatinLetter(char32_t c, char* out, std::size_t& length) {
     }
     if (c >= 0x0100 && c <= 0x017F) letter = kExtendedALetters[c - 0x0100];
     if (c >= 0x1E00 && c <= 0x1EFF) letter = kExtendedAdditionalLetters[c - 0x1E00];
-    if (c >= 0x0180 && c <= 0x0233) {
+    if (c >= 0x0180 && c <= 0x024F) {
         for (const LetterRange& r : kExtendedBLetters) {
             if (c < r.first || c > r.last) continue;
             length = WriteAscii(r.letter, out);

@@ -63,11 +63,10 @@ bool IsProcessRunning(const std::wstring& lowerCaseImageName) {
 
 os::WindowHandle FindFiveMWindow() {
     const SharedLook look;
-    const std::vector<os::TopWindow>& windows = ViewedWindows();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (!windows[i].visible || windows[i].iconic || !IsOwnedByFiveM(i)) continue;
-        const auto size = os::WindowClientSize(windows[i].handle);
-        if (size && os::IsAtLeastReadableSize(size->width, size->height)) return windows[i].handle;
+    for (const ShownWindow& window : ShownFiveMWindows()) {
+        if (window.iconic) continue;
+        const auto size = os::WindowClientSize(window.handle);
+        if (size && os::IsAtLeastReadableSize(size->width, size->height)) return window.handle;
     }
     return os::kNoWindow;
 }

@@ -76,11 +76,8 @@ void DiagnoseFiveMWindows() {
     const std::uint32_t now = os::TickCount32();
     WindowDiagnosis d;
     const SharedLook look;
-    const std::vector<os::TopWindow>& windows = ViewedWindows();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (!windows[i].visible || !IsOwnedByFiveM(i)) continue;  // a minimised window is read too
-        if (Inspect(windows[i].handle, d)) break;
-    }
+    for (const ShownWindow& window : ShownFiveMWindows())  // a minimised window is read too
+        if (Inspect(window.handle, d)) break;
     if (d.punishment) {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {

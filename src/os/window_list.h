@@ -12,8 +12,7 @@ namespace os {
 enum class WindowHandle : std::uintptr_t {};
 inline constexpr WindowHandle kNoWindow{};
 
-struct TopWindow {
-    WindowHandle handle;
+struct ShowState {
     bool visible;
     bool iconic;
 };
@@ -30,7 +29,10 @@ struct ChildControl {
 
 // Every top-level window into windows, in the system's enumeration order,
 // reusing its storage.
-void TopLevelWindows(std::vector<TopWindow>& windows);
+void TopLevelWindows(std::vector<WindowHandle>& windows);
+// Whether a top-level window is shown and whether it is minimised; neither
+// when the window is gone.
+ShowState WindowShowState(WindowHandle window);
 // The id of the process that owns the window; 0 when the window is gone.
 std::uint32_t WindowOwnerProcessId(WindowHandle window);
 // The handle still names a window (handles die with their window at any time).

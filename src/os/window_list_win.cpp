@@ -19,20 +19,24 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     return TRUE;
 }
 
-// One read of the style tells both: for a window whose parent is the desktop,
-// IsWindowVisible and IsIconic come down to these two bits.
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    reinterpret_cast<std::vector<TopWindow>*>(param)->push_back(
-        TopWindow{PortableWindow(window), (style & WS_VISIBLE) != 0, (style & WS_MINIMIZE) != 0});
+    reinterpret_cast<std::vector<WindowHandle>*>(param)->push_back(PortableWindow(window));
     return TRUE;
 }
 
 }  // namespace
 
-void TopLevelWindows(std::vector<TopWindow>& windows) {
+void TopLevelWindows(std::vector<WindowHandle>& windows) {
     windows.clear();
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+}
+
+// One read of the style tells both: for a window whose parent is the desktop,
+// IsWindowVisible and IsIconic come down to these two bits. A window that is
+// gone reads as style 0.
+ShowState WindowShowState(WindowHandle window) {
+    const LONG style = GetWindowLongW(NativeWindow(window), GWL_STYLE);
+    return ShowState{(style & WS_VISIBLE) != 0, (style & WS_MINIMIZE) != 0};
 }
 
 std::uint32_t WindowOwnerProcessId(WindowHandle window) {

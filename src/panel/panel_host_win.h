@@ -12,8 +12,8 @@
 constexpr UINT kPanelFailureMessage = WM_APP + 43;
 
 // Starts creating the panel (environment, controller, web view) and returns at
-// once; the rest happens in callbacks on this thread. Called once, at the
-// window's creation, with DataDir + "\WebView2".
+// once; the rest happens in callbacks on this thread. Called once, just after
+// the window is first shown, with DataDir + "\WebView2".
 void openDesktopPanel(HWND window, const std::wstring& userDataFolder);
 // The panel, when it exists, fills the window's whole client area.
 void ResizePanel(HWND window);

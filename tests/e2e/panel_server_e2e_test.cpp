@@ -61,6 +61,10 @@ std::string PanelStatusLine(u_short port) {
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address = Loopback(port);
     std::string answer;
+    // A listening socket can outlive its killed process for a moment under
+    // Wine: it accepts and never answers, which is no page being served.
+    const DWORD receiveLimitMs = 2000;
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveLimitMs), sizeof receiveLimitMs);
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string request =
             "GET /painel/cliente HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";

@@ -11,12 +11,17 @@ using sim::detail::State;
 
 namespace {
 
+// Handles are never reused, not even by the next machine, as on a real system a
+// handle's value comes back only after its reuse counter has gone round
+// (sim::ReuseWindowHandle does that on purpose).
+std::uintptr_t nextWindow = 0x100;
+
 // Windows are kept in the order they were added, which is the order of their handles.
 sim::detail::Machine::Window* FindWindow(os::WindowHandle window) {
     auto& all = State().windows;
     const auto found = std::lower_bound(all.begin(), all.end(), window,
-                                        [](const auto& w, os::WindowHandle h) { return w.window.handle < h; });
-    return found != all.end() && found->window.handle == window ? &*found : nullptr;
+                                        [](const auto& w, os::WindowHandle h) { return w.handle < h; });
+    return found != all.end() && found->handle == window ? &*found : nullptr;
 }
 
 }  // namespace
@@ -48,12 +53,18 @@ void RemoveProcess(std::uint32_t processId) {
     auto& all = State().processes;
     all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.entry.processId == processId; }),
               all.end());
+    auto& windows = State().windows;
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(), [&](const auto& w) { return w.ownerProcessId == processId; }),
+        windows.end());
 }
 
 void RemoveProcessesNamed(const std::wstring& imageName) {
-    auto& all = State().processes;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& p) { return p.entry.imageName == imageName; }),
-              all.end());
+    std::vector<std::uint32_t> ending;
+    for (const auto& p : State().processes)
+        if (p.entry.imageName == imageName) ending.push_back(p.entry.processId);
+    for (const std::uint32_t processId : ending)
+        RemoveProcess(processId);
 }
 
 void SetOwnProcessId(std::uint32_t processId) { State().ownProcessId = processId; }
@@ -101,15 +112,29 @@ void AddChildControl(os::WindowHandle window, const std::wstring& className, con
 }
 
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible, bool iconic) {
-    const auto handle = static_cast<os::WindowHandle>(State().nextWindow++);
-    State().windows.push_back({{handle, visible, iconic}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
+    const auto handle = static_cast<os::WindowHandle>(nextWindow++);
+    State().windows.push_back({handle, {visible, iconic}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
     return handle;
 }
 
+void ReuseWindowHandle(os::WindowHandle window, std::uint32_t ownerProcessId, int clientWidth, int clientHeight) {
+    RemoveWindow(window);
+    auto& all = State().windows;
+    const auto at = std::lower_bound(all.begin(), all.end(), window,
+                                     [](const auto& w, os::WindowHandle h) { return w.handle < h; });
+    all.insert(at, {window, {true, false}, ownerProcessId, {clientWidth, clientHeight}, L"", {}});
+    State().silentWindows.erase(window);
+}
+
+void SetWindowShown(os::WindowHandle window, bool visible, bool iconic) {
+    FindWindow(window)->shown = {visible, iconic};
+}
+
+int WindowOwnerQuestions() { return State().windowOwnerQuestions; }
+
 void RemoveWindow(os::WindowHandle window) {
     auto& all = State().windows;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& w) { return w.window.handle == window; }),
-              all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& w) { return w.handle == window; }), all.end());
 }
 
 }  // namespace sim
@@ -219,14 +244,20 @@ std::vector<ChildControl> DescendantControls(WindowHandle window) {
     return w ? w->children : std::vector<ChildControl>{};
 }
 
-void TopLevelWindows(std::vector<TopWindow>& windows) {
+void TopLevelWindows(std::vector<WindowHandle>& windows) {
     ++State().windowEnumerations;
     windows.clear();
     for (const auto& w : State().windows)
-        windows.push_back(w.window);
+        windows.push_back(w.handle);
+}
+
+ShowState WindowShowState(WindowHandle window) {
+    const auto* w = FindWindow(window);
+    return w ? w->shown : ShowState{false, false};
 }
 
 std::uint32_t WindowOwnerProcessId(WindowHandle window) {
+    ++State().windowOwnerQuestions;
     const auto* w = FindWindow(window);
     return w ? w->ownerProcessId : 0;
 }

@@ -121,10 +121,16 @@ int Snapshots();
 // between what a snapshot lists and what is done with it.
 void AfterNextSnapshot(std::function<void()> change);
 
-// Top-level windows, in enumeration order of creation.
+// Top-level windows, in enumeration order of creation; a process's windows end
+// with it. A handle is never given twice unless a test asks for it.
 os::WindowHandle AddWindow(std::uint32_t ownerProcessId, int clientWidth, int clientHeight, bool visible = true,
                            bool iconic = false);
 void RemoveWindow(os::WindowHandle window);
+// The window, if it is still there, ends, and a new one, shown, without a title,
+// takes its handle and its place in the enumeration (as once the system's reuse
+// counter for a handle has gone round).
+void ReuseWindowHandle(os::WindowHandle window, std::uint32_t ownerProcessId, int clientWidth, int clientHeight);
+void SetWindowShown(os::WindowHandle window, bool visible, bool iconic = false);
 void SetWindowTitle(os::WindowHandle window, const std::wstring& title);
 void AddChildControl(os::WindowHandle window, const std::wstring& className, const std::wstring& text);
 // Whether the window answers the null message (default: it does).
@@ -134,6 +140,8 @@ int WindowQuestions();
 std::uint32_t LastWindowQuestionTimeout();
 // Enumerations of the top-level windows since the reset.
 int WindowEnumerations();
+// Questions for the owner of a window since the reset.
+int WindowOwnerQuestions();
 
 // OCR readings: every start is recorded, and a reading runs until the test
 // completes it (oldest first) with a result, or breaks it; it never ends by

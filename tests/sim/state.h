@@ -71,8 +71,10 @@ struct Machine {
     int snapshots = 0;
     std::function<void()> afterNextSnapshot;
     int windowEnumerations = 0;
+    int windowOwnerQuestions = 0;
     struct Window {
-        os::TopWindow window;
+        os::WindowHandle handle;
+        os::ShowState shown;
         std::uint32_t ownerProcessId;
         os::ClientSize size;
         std::wstring title;
@@ -84,7 +86,6 @@ struct Machine {
     std::uint32_t lastQuestionTimeout = 0;
     std::vector<Termination> terminations;
     std::map<std::wstring, int> timeZones;
-    std::uintptr_t nextWindow = 0x100;
     std::vector<ShellCall> shellCalls;
     os::ShellOutcome explorerOutcome{true, 0};
     std::map<std::wstring, std::intptr_t> shellResults;

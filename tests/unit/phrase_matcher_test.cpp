@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "base/text.h"
@@ -23,6 +25,10 @@ struct Definition {
     Definition(const std::string& text, TextLetters letters)
         : exactText(letters == TextLetters::AsWritten ? FoldAsciiLower(text) : text),
           foldedText(FoldText(std::string_view(text))) {}
+    // Exact phrases are ASCII: in wide text no other character can hold one.
+    Definition(const std::wstring& text, TextLetters letters)
+        : exactText(ToUtf8(letters == TextLetters::AsWritten ? FoldAsciiLower(text) : text)),
+          foldedText(FoldText(std::wstring_view(text))) {}
     bool Finds(const MatcherPhrase& phrase) const {
         return (phrase.exact ? exactText : foldedText).find(phrase.folded) != std::string::npos;
     }
@@ -52,6 +58,82 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
     return text;
 }
 
+// Other ways a text writes a folded character: capitals, accents, other white space.
+struct Spelling {
+    const char* folded;
+    std::vector<const char*> written;
+};
+const Spelling kSpellings[] = {
+    {" ", {"  ", "\t", "\v", "\f", "\r", "\xC2\xA0", "\r\n", " \xE2\x80\x8B "}},
+    {"a", {"A", "\xC3\xA1", "\xE1", "\xC3\x81", "\xC4\x80"}},  // á, á in ISO-8859-1, Á, Ā (U+0100)
+    {"e", {"E", "\xC3\xA9", "e\xCC\x81"}},                     // é, e and a combining acute
+    {"o", {"O", "\xC3\xB6"}},                                  // ö
+    {"\xD0\xB6", {"\xD0\x96"}},                                // ж: Ж
+    {"\xCF\x83", {"\xCE\xA3", "\xCF\x82"}},                    // σ: Σ, ς
+};
+
+// A folded phrase as some text may write it.
+std::string Respelt(std::mt19937& random, const std::string& folded) {
+    std::string text;
+    for (std::size_t at = 0; at < folded.size();) {
+        const Spelling* spelling = nullptr;
+        for (const Spelling& s : kSpellings)
+            if (folded.compare(at, std::strlen(s.folded), s.folded) == 0) spelling = &s;
+        if (spelling != nullptr && random() % 3 == 0) {
+            text += spelling->written[random() % spelling->written.size()];
+            at += std::strlen(spelling->folded);
+        } else {
+            text += folded[at++];
+        }
+    }
+    return text;
+}
+
+// Pieces of the phrases, respelt, between noise.
+std::string RespeltText(std::mt19937& random, const std::vector<std::string>& pieces) {
+    static const char* const kNoise[] = {" ", "x", "\xC3", "\xE2\x80", "\r\n", "\n", "E", "\x80"};
+    std::string text;
+    const int parts = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int i = 0; i < parts; ++i) {
+        if (random() % 3 == 0) {
+            text += kNoise[random() % std::size(kNoise)];
+            continue;
+        }
+        const std::string& piece = pieces[random() % pieces.size()];
+        // Mostly the whole piece or its end, where the deepest states are.
+        const std::size_t begin = random() % 2 == 0 ? 0 : random() % (piece.size() + 1);
+        const std::size_t length = random() % 3 == 0 ? random() % (piece.size() + 1) : std::string::npos;
+        text += Respelt(random, piece.substr(begin, length));
+    }
+    return text;
+}
+
+// Phrases of a few letters and single spaces; exact ones in ASCII only.
+std::string RandomPhrase(std::mt19937& random, std::size_t bytes, bool exact) {
+    static const char* const kLetters[] = {"a", "b", "e", "o", "\xD0\xB6", "\xCF\x83", "\xE4\xB8\xAD"};
+    std::string phrase;
+    while (phrase.size() < bytes) {
+        if (!phrase.empty() && phrase.back() != ' ' && random() % 4 == 0) phrase += ' ';
+        phrase += kLetters[random() % (exact ? 4 : std::size(kLetters))];
+    }
+    if (phrase.back() == ' ') phrase.pop_back();
+    return phrase;
+}
+
+void ExpectDefinitionsFinds(const PhraseMatcher& matcher, const std::vector<MatcherPhrase>& phrases,
+                            const Definition& definition, const std::vector<std::size_t>& found, std::uint8_t marks,
+                            const std::string& text) {
+    std::vector<std::size_t> expected;
+    std::uint8_t expectedMarks = 0;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (!definition.Finds(phrases[i])) continue;
+        expected.push_back(i);
+        expectedMarks |= phrases[i].marks;
+    }
+    ASSERT_EQ(found, expected) << text;
+    ASSERT_EQ(marks, expectedMarks) << text;
+}
+
 }  // namespace
 
 TEST(PhraseMatcher, ExactPhrasesNeedTheirBytesFoldedOnesOnlyTheirLetters) {
@@ -78,6 +160,7 @@ TEST(PhraseMatcher, ExactPhrasesNeedTheirBytesFoldedOnesOnlyTheirLetters) {
          kFoldedMark, kFoldedMark},  // a combining mark is nothing
         {"xvoce foi banidox", kExactMark | kFoldedMark, kExactMark | kFoldedMark},
         {"voce foi banid", 0, 0},
+        {"voce foi banido\r", kExactMark | kFoldedMark, kExactMark | kFoldedMark},  // a CR ends the text
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matcher.MarksIn(std::string_view(c.text), TextLetters::AsWritten), c.asWritten) << c.text;
@@ -99,6 +182,14 @@ TEST(PhraseMatcher, LinesEndAtLineFeedsAndEachKeepsItsOwnMarks) {
     EXPECT_EQ(matcher.MarksByLine("", TextLetters::AsWritten, ranking).highestRank, 0);
     EXPECT_EQ(matcher.MarksByLine("kicked disconnected:", TextLetters::AsWritten, ranking).highestRank, 3);
     EXPECT_EQ(matcher.MarksByLine("Servidor  Desligando", TextLetters::AsWritten, ranking).highestRank, 4);
+    EXPECT_EQ(matcher.MarksByLine("Servidor\rDesligando", TextLetters::AsWritten, ranking).highestRank,
+              4);  // a lone CR is a space
+    EXPECT_EQ(matcher.MarksByLine("nothing\nto see", TextLetters::AsWritten, ranking).marks, 0);
+    // Every mark on one line: the ranking's last entry.
+    std::vector<MatcherPhrase> eight;
+    for (int bit = 0; bit < 8; ++bit)
+        eight.push_back({std::string(1, static_cast<char>('a' + bit)), static_cast<std::uint8_t>(1u << bit), true});
+    EXPECT_EQ(PhraseMatcher(eight).MarksByLine("abcdefgh", TextLetters::AsWritten, ranking).highestRank, 255);
 }
 
 TEST(PhraseMatcher, ListsTheIndexesOfThePhrasesFoundAndNoOther) {
@@ -178,5 +269,107 @@ TEST(PhraseMatcher, ALongBlockByLineAgreesWithItsLinesOneByOne) {
         const LinesFound found = matcher.MarksByLine(block, TextLetters::AsWritten, ranking);
         ASSERT_EQ(found.highestRank, expected.highestRank);
         ASSERT_EQ(found.marks, expected.marks);
+    }
+}
+
+// Phrase sets whose every state the walk must reach: one past the full table
+// whose deep phrases hold spaces and letters beyond ASCII, some beginning with
+// another's end (a deep state failing to a deep state), texts made of their
+// deepest parts respelt; one whose bytes each occur once; both read as 8-bit
+// and as wide text.
+TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
+    std::mt19937 random(11);
+    // Every printable ASCII byte but the letters, and the bytes of Greek and
+    // Cyrillic small letters, are columns: the full table's rows are wide, so
+    // that the states from some 20 bytes deep on leave it.
+    std::string symbols;
+    for (char c = '!'; c <= '~'; ++c)
+        if (!(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z')) symbols += c;
+    std::vector<MatcherPhrase> deep = {{symbols, 1, true},
+                                       {ToUtf8(L"\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B7\u03B8"
+                                               L"\u03B9\u03BA\u03BB\u03BC\u03BD\u03BE\u03BF\u03C0"
+                                               L"\u03C1\u03C3\u03C4\u03C5\u03C6\u03C7\u03C8\u03C9"),
+                                        2, false}};
+    std::wstring cyrillic;
+    for (wchar_t c = 0x0430; c <= 0x044F; ++c)
+        cyrillic += c;
+    deep.push_back({ToUtf8(cyrillic), 4, false});
+    std::vector<std::string> deepPieces;
+    // 576 phrases in all: the flags of the phrases found fill whole words.
+    for (int i = 0; i < 573; ++i) {
+        const bool exact = i % 2 == 0;
+        std::string phrase = RandomPhrase(random, 24 + random() % 36, exact);
+        const std::string& earlier = deep[deep.size() - 1 - random() % 4].folded;
+        const bool earlierAscii =
+            std::all_of(earlier.begin(), earlier.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (i % 3 == 0 && (earlierAscii || !exact)) {
+            // It begins with the last 30 bytes of an earlier one; the text
+            // holds the earlier one and then its own rest.
+            const std::string tail = earlier.substr(earlier.size() - std::min<std::size_t>(30, earlier.size()));
+            if (tail.front() != ' ') {
+                deepPieces.push_back(earlier + phrase);
+                phrase = tail + phrase;
+            }
+        }
+        deepPieces.push_back(phrase);
+        deep.push_back({phrase, static_cast<std::uint8_t>(1u << (i % 8)), exact});
+    }
+    // U+0080, the lowest character that an ISO-8859-1 byte stands for.
+    const std::vector<MatcherPhrase> lone = {
+        {"q", 1, true}, {"xy", 2, true}, {"k-9", 4, false}, {"\xD0\xB6", 8, false}, {"\xC2\x80", 16, false}};
+    const std::vector<std::string> lonePieces = {"q", "xy", "k-9", "\xD0\xB6", "\xC2\x80"};
+    const std::pair<const std::vector<MatcherPhrase>*, const std::vector<std::string>*> sets[] = {{&deep, &deepPieces},
+                                                                                                  {&lone, &lonePieces}};
+    for (const auto& [phrases, pieces] : sets) {
+        const PhraseMatcher matcher(*phrases);
+        for (int round = 0; round < 1000; ++round) {
+            const std::string text = RespeltText(random, *pieces);
+            const std::wstring wide = IsUtf8(text) ? FromUtf8(text) : FromLatin1(text);
+            for (const TextLetters letters : {TextLetters::AsWritten, TextLetters::Lowered}) {
+                ExpectDefinitionsFinds(matcher, *phrases, Definition(text, letters),
+                                       matcher.PhrasesIn(std::string_view(text), letters),
+                                       matcher.MarksIn(std::string_view(text), letters), text);
+                ExpectDefinitionsFinds(matcher, *phrases, Definition(wide, letters),
+                                       matcher.PhrasesIn(std::wstring_view(wide), letters),
+                                       matcher.MarksIn(std::wstring_view(wide), letters), text);
+            }
+        }
+    }
+    EXPECT_LE(PhraseMatcher(deep).TableBytes(), std::size_t{4} << 20);
+}
+
+// Short blocks of lines of every length, so that the four walks stop stepping
+// together at every point of a phrase and each goes on alone from there; read
+// as a part of a longer buffer whose rest holds a phrase of its own. By line
+// they find what one walk per line finds, and nothing beyond the block.
+TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
+    std::mt19937 random(5);
+    const PhraseMatcher matcher({{"disconnected:", 1, true},
+                                 {"kicked", 2, true},
+                                 {FoldPhrase(L"servidor desligando"), 4, false},
+                                 {"zq", 8, true}});
+    MarksRanking ranking{};
+    for (std::size_t m = 0; m < ranking.size(); ++m)
+        ranking[m] = static_cast<std::uint8_t>(m);
+    const std::vector<std::string> pieces = {"disconnected:", "kicked", "servidor desligando", "kickedkicked"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string block;
+        for (int lines = 1 + random() % 7; lines > 0; --lines) {
+            std::string line;
+            for (int parts = random() % 4; parts > 0; --parts)
+                line += random() % 2 == 0 ? pieces[random() % pieces.size()] : std::string(random() % 30, 'x');
+            block += line + (lines == 1 && random() % 2 == 0 ? "" : random() % 3 == 0 ? "\r\n" : "\n");
+        }
+        LinesFound expected{0, 0};
+        for (const std::string& line : SplitFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+            expected.highestRank = std::max(expected.highestRank, ranking[marks]);
+            expected.marks |= marks;
+        }
+        const std::string buffer = block + "zq\n";
+        const LinesFound found =
+            matcher.MarksByLine(std::string_view(buffer).substr(0, block.size()), TextLetters::AsWritten, ranking);
+        ASSERT_EQ(found.highestRank, expected.highestRank) << block;
+        ASSERT_EQ(found.marks, expected.marks) << block;
     }
 }

@@ -22,6 +22,10 @@ TEST_F(ProcessInspectionTest, ImageNamesAreSortedIntoLauncherGameOrNothing) {
         {L"fivem_.exe", false, false},
         {L"fivem_x.ex", false, false},
         {L"FiveM_ChromeBrowser", false, false},
+        // every character of the rule counts, the first ones too
+        {L"GiveM.exe", false, false},
+        {L"GiveM_b1234_GTAProcess.exe", false, false},
+        {L"fivem_b1234_tool_exe", false, false},
     };
     for (const Case& c : cases) {
         sim::Reset();

@@ -81,6 +81,16 @@ TEST_F(ProcessViewTest, EveryReaderOfATickSharesOneLookAndAChangeMakesTheNextRea
              EXPECT_EQ(sim::Terminations().size(), 2u);
          },
          2, 1},
+        {"a connect request: FiveM may be starting, so the readers after it look again",
+         [] {
+             StartMonitoring(true);
+             Tick();
+         },
+         [] {
+             Tick();
+             EXPECT_EQ(Count(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/..."), 1u);
+         },
+         2, 1},
         {"the OCR reader, the window diagnostics and the responsiveness check share one enumeration",
          [] {
              const std::uint32_t game = Game();

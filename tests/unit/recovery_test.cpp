@@ -223,6 +223,20 @@ TEST_F(RecoveryTest, NewEvidenceAfterADroppedRequestIsActedOn) {
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 21);
 }
 
+// Stopping monitoring forgets a disowned request, and the next run's own evidence is acted on.
+TEST_F(RecoveryTest, ARequestDisownedInAnEarlierRunDropsNothingOfTheNext) {
+    const std::uint32_t game = OpenFiveM();
+    sim::ControlState(AutoReconnectBox).checked = false;
+    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequestTick = os::TickCount32();
+    Tick();
+    ToggleMonitoring();  // off
+    StartMonitoring(true);
+    const os::WindowHandle screen = sim::AddWindow(game, 1280, 720);
+    sim::AddChildControl(screen, L"Static", L"Disconnected by server: server restarting");
+    EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 21);
+}
+
 TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {
     monitorSession.recoveryPending = true;
     monitorSession.recoveryDueTick = os::TickCount32();

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "base/text.h"
+
 namespace {
 
 struct FoldCase {
@@ -64,6 +70,28 @@ TEST(FoldText, WideTextFoldsTheSameCharactersAsUtf8) {
     EXPECT_EQ(FoldText(std::wstring_view(lone)),
               "a\xEF\xBF\xBD"
               "b");
+    // The first and last pair, the characters either side of the surrogates,
+    // and surrogates out of place: a low one alone, the two swapped, a high
+    // one before a letter, before another high one, at the end.
+    EXPECT_EQ(FoldText(std::wstring_view(L"\U00010000\U0010FFFF")), "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    const std::wstring around = {static_cast<wchar_t>(0xD7FF), static_cast<wchar_t>(0xE000)};
+    EXPECT_EQ(FoldText(std::wstring_view(around)), "\xED\x9F\xBF\xEE\x80\x80");
+    const std::wstring misplaced = {static_cast<wchar_t>(0xDFFF), static_cast<wchar_t>(0xDC00),
+                                    static_cast<wchar_t>(0xD800), L'x',
+                                    static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDBFF)};
+    EXPECT_EQ(FoldText(std::wstring_view(misplaced)),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+              "x\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ReadCharacter(std::wstring_view(misplaced), 0).codePoint, 0xFFFDu);
+    // Where wchar_t holds whole code points (not on Windows), surrogates never
+    // pair, and nothing lies beyond U+10FFFF.
+    const std::wstring pair = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0xDC00)};
+    EXPECT_EQ(FoldText(std::wstring_view(pair)),
+              sizeof(wchar_t) == 2 ? "\xF0\x90\x80\x80" : "\xEF\xBF\xBD\xEF\xBF\xBD");
+    if (sizeof(wchar_t) == 4) {
+        const std::uint32_t beyond = 0x110000;
+        EXPECT_EQ(FoldText(std::wstring(1, static_cast<wchar_t>(beyond))), "\xEF\xBF\xBD");
+    }
 }
 
 TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
@@ -82,6 +110,7 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
          "b",
          0xFFFD, 2, true},                      // cut short: the next character is whole
         {"\xE0\x80\x80", 0xFFFD, 3, true},      // over-long
+        {"\xE0\x80\x80\x80", 0xFFFD, 3, true},  // and no continuation byte more
         {"\xC0\xAF", U'\u00C0', 1, false},      // C0 begins no sequence: Latin-1, then a stray byte
         {"\xED\xA0\x80", 0xFFFD, 3, true},      // a surrogate
         {"\xF4\x90\x80\x80", 0xFFFD, 4, true},  // beyond U+10FFFF
@@ -89,6 +118,19 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
         {"\xE9", U'\u00E9', 1, false},          // the same at the end of the text
         {"\x80x", U'\u0080', 1, false},         // a stray continuation byte: its Latin-1 value
         {"\xF5\x80", U'\u00F5', 1, false},      // F5 to FF begin no sequence
+        // the first and last character of each length, and around the surrogates
+        {"\xC2\x80", U'\u0080', 2, false},
+        {"\xDF\xBF", U'\u07FF', 2, false},
+        {"\xE0\xA0\x80", U'\u0800', 3, false},
+        {"\xE0\x9F\xBF", 0xFFFD, 3, true},  // over-long
+        {"\xED\x9F\xBF", U'\uD7FF', 3, false},
+        {"\xEE\x80\x80", U'\uE000', 3, false},
+        {"\xEF\xBF\xBF", U'\uFFFF', 3, false},
+        {"\xF0\x90\x80\x80", U'\U00010000', 4, false},
+        {"\xF0\x8F\xBF\xBF", 0xFFFD, 4, true},  // over-long
+        {"\xF3\xA0\x80\x81", U'\U000E0001', 4, false},
+        {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
+        {"\xC1\xBF", U'\u00C1', 1, false},  // C1 begins no sequence
     };
     for (const Case& c : cases) {
         const TextCharacter read = ReadCharacter(std::string_view(c.bytes), 0);
@@ -96,10 +138,40 @@ TEST(ReadCharacter, BrokenUtf8TakesItsContinuationBytesAndNothingMore) {
         EXPECT_EQ(read.units, c.units) << c.bytes;
         EXPECT_EQ(read.broken, c.broken) << c.bytes;
     }
+    // A text ends where it ends, whatever the bytes after it.
+    const TextCharacter cut = ReadCharacter(std::string_view("\xC3\xA9", 1), 0);
+    EXPECT_EQ(cut.codePoint, U'\u00C3');
+    EXPECT_EQ(cut.units, 1u);
 }
 
 TEST(FoldPhrase, TrimsAndMakesOneSpaceOfEveryRun) {
     EXPECT_EQ(FoldPhrase(L"  Voc\u00EA \t foi\u00A0 banido  "), "voce foi banido");
     EXPECT_EQ(FoldPhrase(L" \t "), "");
     EXPECT_EQ(FoldPhrase(L"\uFEFFServidor"), "servidor");  // a byte-order mark is nothing
+}
+
+// Every character of the blocks folding handles (ASCII, Latin, Greek, Cyrillic,
+// the marks, white space, typography, fullwidth forms), and the character on
+// either side of each, against data/folding.tsv, which make_folding.py works
+// out from Unicode's decompositions and case folding.
+TEST(FoldCharacter, EveryCharacterOfTheHandledBlocksFoldsAsUnicodeSays) {
+    std::ifstream file(VRQ_FOLDING_TSV);
+    std::size_t characters = 0;
+    for (std::string line; std::getline(file, line); ++characters) {
+        std::istringstream fields(line);
+        unsigned long codePoint = 0;
+        fields >> std::hex >> codePoint;
+        std::wstring expected;
+        for (unsigned long folded = 0; fields >> folded;) {
+            if (sizeof(wchar_t) == 2 && folded >= 0x10000) {  // UTF-16: a surrogate pair
+                expected += static_cast<wchar_t>(0xD800 + ((folded - 0x10000) >> 10));
+                folded = 0xDC00 + (folded & 0x3FF);
+            }
+            expected += static_cast<wchar_t>(folded);
+        }
+        char out[8];
+        const std::size_t length = FoldCharacter(static_cast<char32_t>(codePoint), out);
+        EXPECT_EQ(std::string(out, length), ToUtf8(expected)) << "U+" << line;
+    }
+    EXPECT_EQ(characters, 1895u);  // the whole file was read
 }

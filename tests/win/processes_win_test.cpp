@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "os/native_handles_win.h"
@@ -86,30 +88,30 @@ TEST(WindowList, ReportsVisibilityMinimisingOwnerAndClientSize) {
                         outer.bottom - outer.top, nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
-    auto find = [&]() -> std::optional<os::TopWindow> {
-        std::vector<os::TopWindow> windows;
+    const auto handle = os::PortableWindow(window);
+    auto listed = [&] {
+        std::vector<os::WindowHandle> windows;
         os::TopLevelWindows(windows);
-        for (const auto& w : windows)
-            if (w.handle == os::PortableWindow(window)) return w;
-        return std::nullopt;
+        return std::find(windows.begin(), windows.end(), handle) != windows.end();
     };
-    auto hidden = find();
-    ASSERT_TRUE(hidden.has_value());
-    EXPECT_FALSE(hidden->visible);
-    EXPECT_EQ(os::WindowOwnerProcessId(hidden->handle), GetCurrentProcessId());
+    ASSERT_TRUE(listed());
+    EXPECT_FALSE(os::WindowShowState(handle).visible);
+    EXPECT_EQ(os::WindowOwnerProcessId(handle), GetCurrentProcessId());
 
     ShowWindow(window, SW_SHOWNORMAL);
-    EXPECT_TRUE(find()->visible);
-    EXPECT_FALSE(find()->iconic);
-    const auto size = os::WindowClientSize(os::PortableWindow(window));
+    EXPECT_TRUE(os::WindowShowState(handle).visible);
+    EXPECT_FALSE(os::WindowShowState(handle).iconic);
+    const auto size = os::WindowClientSize(handle);
     ASSERT_TRUE(size.has_value());
     EXPECT_EQ(size->width, 640);
     EXPECT_EQ(size->height, 480);
 
     ShowWindow(window, SW_MINIMIZE);
-    EXPECT_TRUE(find()->iconic);
+    EXPECT_TRUE(os::WindowShowState(handle).iconic);
     DestroyWindow(window);
-    EXPECT_FALSE(find().has_value());
-    EXPECT_EQ(os::WindowClientSize(os::PortableWindow(window)), std::nullopt);
-    EXPECT_EQ(os::WindowOwnerProcessId(os::PortableWindow(window)), 0u);
+    EXPECT_FALSE(listed());
+    EXPECT_FALSE(os::WindowShowState(handle).visible);
+    EXPECT_FALSE(os::WindowShowState(handle).iconic);
+    EXPECT_EQ(os::WindowClientSize(handle), std::nullopt);
+    EXPECT_EQ(os::WindowOwnerProcessId(handle), 0u);
 }
