@@ -38,6 +38,7 @@ const Case kCases[] = {
 }  // namespace
 
 TEST(ClassifyReason, BothFormsFollowThePrecedenceOfTheCatalogue) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     for (const Case& c : kCases) {
         EXPECT_EQ(ClassifyReason(std::string_view(c.text)), c.expected) << c.text;
         EXPECT_EQ(ClassifyReason(std::wstring_view(FromLatin1(c.text))), c.expected) << c.text;
@@ -46,6 +47,7 @@ TEST(ClassifyReason, BothFormsFollowThePrecedenceOfTheCatalogue) {
 
 // Each phrase of the catalogue on its own, in both forms: no phrase hides behind another.
 TEST(ClassifyReason, EveryPhraseOfTheCatalogueCounts) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     const std::string disconnect[] = {"disconnected by server", "connection rejected", "disconnected:"};
     const std::string explicitPunishment[] = {
         "you are banned",       "you have been banned", "you were banned",      "you are permanently banned",
@@ -83,6 +85,7 @@ TEST(ClassifyReason, EveryPhraseOfTheCatalogueCounts) {
 }
 
 TEST(ClassifyReason, TheWideFormDoesNotMistakeOtherUnitsForPhraseBytes) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     // U+0164 and U+0173 share their low byte with "d" and "s"; only exact units match.
     EXPECT_EQ(ClassifyReason(std::wstring_view(L"\u0164isconnected by server")), ReasonClass::None);
     EXPECT_EQ(ClassifyReason(std::wstring_view(L"s\u00E3o paulo: disconnected by server")),
@@ -90,12 +93,14 @@ TEST(ClassifyReason, TheWideFormDoesNotMistakeOtherUnitsForPhraseBytes) {
 }
 
 TEST(HasPlatformRestriction, FindsTheLicencePhraseInBothForms) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     EXPECT_TRUE(HasPlatformRestriction(std::string_view("violates the platform license agreement.")));
     EXPECT_TRUE(HasPlatformRestriction(std::wstring_view(L"x platform license agreement")));
     EXPECT_FALSE(HasPlatformRestriction(std::string_view("platform licence agreement")));
 }
 
 TEST(ClassifyLogText, CombinesLinesByTheLargestClassAndStopsAtAPunishment) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     const Case cases[] = {
         {"server restarting\nconnection lost", ReasonClass::ConnectionError},
         {"connection lost\r\ndisconnected:\r\n", ReasonClass::UnexplainedDisconnect},
@@ -187,6 +192,7 @@ TEST_F(CatalogueWithPhraseBook, LogBlocksCombineLinesAsBefore) {
 }
 
 TEST(PhraseBookOff, WithoutAPhraseBookOnlyTheBuiltInListsAnswer) {
+    ClearPhraseBook();  // the built-in catalogue alone, whatever an earlier test loaded
     AddPhraseFile("Voc\xC3\xAA foi banido\tpunicao\n");
     EXPECT_EQ(FindReasons(std::wstring_view(L"Voc\u00EA foi banido")).reason, ReasonClass::Punishment);
     ClearPhraseBook();
