@@ -89,6 +89,12 @@ TEST_F(WindowViewTest, AWindowOfAnotherProgramIsAskedItsOwnerOnceFiveMsShownWind
              sim::FailCall(sim::Fault::ProcessImagePath, 2, true);
          },
          3, 1},
+        {"a hidden window whose owner's image path could not be read is asked again on the next look",
+         [] {
+             sim::AddWindow(sim::AddProcess(L"mspaint.exe", L"C:\\Windows\\mspaint.exe"), 300, 200, false);
+             sim::FailCall(sim::Fault::ProcessImagePath);
+         },
+         2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
