@@ -9,6 +9,8 @@
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/shared_look.h"
+#include "monitor/window_view.h"
 #include "panel/panel_state.h"
 
 namespace {
@@ -317,6 +319,145 @@ TEST_F(ProcessViewTest, NothingIsHeldWhileMonitoringIsOffNorThisProgramEver) {
     Tick(4);
     EXPECT_EQ(sim::HeldProcessHandles(), 0);
     EXPECT_FALSE(monitorSession.fivemSeen);
+}
+
+TEST_F(ProcessViewTest, ScanAnswersAsASnapshotWouldInsideAndOutsideATick) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool insideATick;
+        bool fivemFound;
+        bool gtaFound;
+        int snapshots;
+        int held;
+    };
+    const Case cases[] = {
+        {"the launcher gone, the game held: the launcher is looked for",
+         [] {
+             MonitorARunningGame();
+             sim::RemoveProcessesNamed(L"FiveM.exe");
+         },
+         false, false, true, 1, 1},
+        {"the same inside a tick's look",
+         [] {
+             MonitorARunningGame();
+             sim::RemoveProcessesNamed(L"FiveM.exe");
+         },
+         true, false, true, 1, 1},
+        {"nothing held, the launcher alone", [] { Launcher(); }, false, true, false, 1, 0},
+        {"nothing held, nothing running", [] {}, true, false, false, 1, 0},
+        {"both held and running", [] { MonitorARunningGame(); }, true, true, true, 0, 2},
+        {"the game ended and the snapshot fails: its handle is let go all the same",
+         [] {
+             MonitorARunningGame();
+             sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
+             sim::FailCall(sim::Fault::SnapshotProcesses);
+         },
+         false, false, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        c.prepare();
+        const int snapshots = sim::Snapshots();
+        FiveMProcessScan scan;
+        if (c.insideATick) {
+            const SharedLook look;
+            scan = ScanFiveMProcesses();
+            EXPECT_EQ(IsFiveMLauncherRunning(), c.fivemFound);
+        } else {
+            scan = ScanFiveMProcesses();
+        }
+        EXPECT_EQ(scan.fivemFound, c.fivemFound);
+        EXPECT_EQ(scan.gtaFound, c.gtaFound);
+        EXPECT_EQ(sim::Snapshots() - snapshots, c.snapshots);
+        EXPECT_EQ(sim::HeldProcessHandles(), c.held);
+    }
+}
+
+TEST_F(ProcessViewTest, ALookKeepsItsAnswersAndTheNextLookSeesTheChange) {
+    // A held launcher that ends during a look is still running for that look.
+    MonitorARunningGame();
+    const int snapshots = sim::Snapshots();
+    {
+        const SharedLook look;
+        EXPECT_TRUE(IsFiveMLauncherRunning());
+        sim::RemoveProcessesNamed(L"FiveM.exe");
+        EXPECT_TRUE(IsFiveMLauncherRunning());
+        EXPECT_EQ(sim::Snapshots(), snapshots);
+    }
+    EXPECT_FALSE(IsFiveMLauncherRunning());
+    EXPECT_EQ(sim::HeldProcessHandles(), 1);
+
+    // Outside a tick, with nothing held, the launcher's question looks anew each time.
+    FreshMachine();
+    const std::uint32_t launcher = Launcher();
+    EXPECT_TRUE(IsFiveMLauncherRunning());
+    sim::RemoveProcess(launcher);
+    EXPECT_FALSE(IsFiveMLauncherRunning());
+
+    // Either process held and running answers the presence question without a snapshot.
+    FreshMachine();
+    MonitorARunningGame();
+    sim::RemoveProcessesNamed(L"FiveM.exe");
+    const int before = sim::Snapshots();
+    EXPECT_TRUE(IsAnyFiveMProcessRunning());
+    EXPECT_EQ(sim::Snapshots(), before);
+}
+
+TEST_F(ProcessViewTest, TheHeldProcessIsTheFirstRunningOneTheLastSnapshotListed) {
+    // Two of each: one launcher and one game held.
+    Launcher();
+    Launcher();
+    Game();
+    Game();
+    StartMonitoring(true);
+    Tick();
+    EXPECT_EQ(sim::HeldProcessHandles(), 2);
+
+    // A held launcher the snapshot still lists stays held, even when it could not be opened again.
+    FreshMachine();
+    Launcher();
+    StartMonitoring(true);
+    Tick();
+    ASSERT_EQ(sim::HeldProcessHandles(), 1);
+    sim::FailCall(sim::Fault::ImagePathOf, 1, true);
+    Tick();
+    EXPECT_EQ(sim::HeldProcessHandles(), 1);
+
+    // The held launcher ends and another starts: a snapshot taken before the old
+    // one is asked about holds the new one, whose windows are then FiveM's
+    // without reading its image path.
+    FreshMachine();
+    const std::uint32_t first = Launcher();
+    StartMonitoring(true);
+    Tick();
+    sim::RemoveProcess(first);
+    const std::uint32_t second = Launcher();
+    const os::WindowHandle window = sim::AddWindow(second, 640, 480);
+    {
+        const SharedLook look;
+        EXPECT_FALSE(IsFiveMGameRunning());
+    }
+    sim::FailCall(sim::Fault::ProcessImagePath, 1, true);
+    ASSERT_EQ(ShownFiveMWindows().size(), 1u);
+    EXPECT_EQ(ShownFiveMWindows()[0].handle, window);
+
+    // The same when the held launcher was found ended earlier in the look.
+    FreshMachine();
+    const std::uint32_t heldFirst = Launcher();
+    Game();
+    StartMonitoring(true);
+    Tick();
+    sim::RemoveProcess(heldFirst);
+    const os::WindowHandle secondWindow = sim::AddWindow(Launcher(), 640, 480);
+    sim::FailCall(sim::Fault::ProcessImagePath, 1, true);
+    {
+        const SharedLook look;
+        EXPECT_TRUE(IsFiveMLauncherRunning());
+        ASSERT_EQ(ShownFiveMWindows().size(), 1u);
+        EXPECT_EQ(ShownFiveMWindows()[0].handle, secondWindow);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // window for the next: a window of another program is asked its owner once,
 // and a handle that has passed to another window, or whose owner's id has, is
 // never taken for FiveM's.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/shared_look.h"
+#include "monitor/window_view.h"
 #include "monitor/window_diagnostics.h"
 
 namespace {
@@ -75,6 +79,22 @@ TEST_F(WindowViewTest, AWindowOfAnotherProgramIsAskedItsOwnerOnceFiveMsShownWind
          },
          2, 1},
         {"more than a second since the last look: every window is asked again", [] { sim::AdvanceTick(1000); }, 5, 1},
+        {"exactly a second since the last look: what was learnt is kept", [] { sim::AdvanceTick(750); }, 1, 1},
+        {"a second and a millisecond: every window is asked again", [] { sim::AdvanceTick(751); }, 5, 1},
+        {"two new windows of one program share one reading of its image path",
+         [] {
+             const std::uint32_t paint = sim::AddProcess(L"mspaint.exe", L"C:\\Windows\\mspaint.exe");
+             sim::AddWindow(paint, 300, 200);
+             sim::AddWindow(paint, 300, 200);
+             sim::FailCall(sim::Fault::ProcessImagePath, 2, true);
+         },
+         3, 1},
+        {"a hidden window whose owner's image path could not be read is asked again on the next look",
+         [] {
+             sim::AddWindow(sim::AddProcess(L"mspaint.exe", L"C:\\Windows\\mspaint.exe"), 300, 200, false);
+             sim::FailCall(sim::Fault::ProcessImagePath);
+         },
+         2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,5 +164,63 @@ TEST_F(WindowViewTest, AHandleOrAProcessIdThatPassedToAnotherProgramIsNeverTaken
         sim::SetWindowTitle(expected != os::kNoWindow ? expected : gameWindow_, kBanned);
         Tick();
         EXPECT_EQ(monitorSession.reconnectSuspended, expected != os::kNoWindow);
+    }
+}
+
+TEST_F(WindowViewTest, AWindowIsFiveMsByItsOwnersImageFileNameOrBecauseItsOwnerIsHeld) {
+    using Windows = std::vector<os::WindowHandle>;
+    struct Looks {
+        Windows next;   // FiveM's shown windows beside the game's, on the next look
+        Windows after;  // and on the look after it
+    };
+    struct Case {
+        const char* name;
+        std::function<Looks()> change;
+    };
+    const Case cases[] = {
+        {"no image path can be read: the held game's window is still FiveM's",
+         [] {
+             sim::FailCall(sim::Fault::ProcessImagePath, 1, true);
+             return Looks{};
+         }},
+        {"a launcher not held, its path written with slashes",
+         [] {
+             const os::WindowHandle w =
+                 sim::AddWindow(sim::AddProcess(L"FiveM.exe", L"C:/Jogos/FiveM/FiveM.exe"), 640, 480);
+             return Looks{{w}, {w}};
+         }},
+        {"a launcher not held, its path a bare file name",
+         [] {
+             const os::WindowHandle w = sim::AddWindow(sim::AddProcess(L"FiveM.exe", L"FiveM.exe"), 640, 480);
+             return Looks{{w}, {w}};
+         }},
+        {"a program in a folder named like FiveM's launcher",
+         [] {
+             sim::AddWindow(sim::AddProcess(L"notepad.exe", L"C:/FiveM.exe/notepad.exe"), 640, 480);
+             return Looks{};
+         }},
+        {"a launcher whose image path could not be read once: asked again on the next look",
+         [] {
+             const os::WindowHandle w = sim::AddWindow(sim::AddProcess(L"FiveM.exe"), 640, 480);
+             sim::FailCall(sim::Fault::ProcessImagePath);
+             return Looks{{}, {w}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProgram();
+        SetUp();
+        Looks looks = c.change();
+        for (Windows* expected : {&looks.next, &looks.after}) {
+            expected->insert(expected->begin(), gameWindow_);
+            sim::AdvanceTick(250);
+            SharedLook look;
+            Windows found;
+            for (const ShownWindow& w : ShownFiveMWindows())
+                found.push_back(w.handle);
+            std::sort(found.begin(), found.end());
+            std::sort(expected->begin(), expected->end());
+            EXPECT_EQ(found, *expected);
+        }
     }
 }
