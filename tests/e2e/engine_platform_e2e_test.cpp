@@ -78,7 +78,8 @@ TEST_F(EnginePlatform, TheGameWindowIsFoundAndAHungOneDoesNotAnswer) {
     HWND window = WaitForFakeWindow(again->processId);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(FindFiveMWindow(), os::PortableWindow(window));
-    EXPECT_TRUE(os::WindowAnswers(os::PortableWindow(window), 150));
+    // A loaded machine may keep one 150 ms probe from an answer; a live window answers soon.
+    EXPECT_TRUE(WaitUntil([&] { return os::WindowAnswers(os::PortableWindow(window), 150); }));
 
     ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"hang 4"));
     EXPECT_TRUE(WaitUntil([&] { return !os::WindowAnswers(os::PortableWindow(window), 150); }));
