@@ -69,7 +69,7 @@ ReasonClass ClassOf(PhraseMarks marks) {
     const bool massKick = Has(marks, PhraseList::MassKick);
     if (Has(marks, PhraseList::PlatformRestriction)) return ReasonClass::Punishment;
     if (marks & kKickForRestart) return ReasonClass::RestartConfirmed;
-    const bool punishment = Has(marks, PhraseList::ExplicitPunishment) ||
+    const bool punishment = Has(marks, PhraseList::ExplicitPunishment) || Has(marks, PhraseList::KickReason) ||
                             (disconnect && !massKick && Has(marks, PhraseList::PunishmentWord));
     if (punishment) return ReasonClass::Punishment;
     if (Has(marks, PhraseList::ServerRestart))

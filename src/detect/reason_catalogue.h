@@ -31,7 +31,7 @@ enum class PhraseList : std::uint8_t {
     ConnectionError,
     NetworkDrop,  // a connection error even beside a disconnect phrase
     MassKick,     // everyone kicked at once: never the player's punishment
-    KickReason,   // a personal kick's reason marker: a restart phrase after it is the kick's reason
+    KickReason,   // a personal kick's reason marker: an explicit punishment, unless a restart phrase follows
 };
 
 // The phrase book's rules beyond the catalogue's precedence, when one of them
