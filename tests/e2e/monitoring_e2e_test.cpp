@@ -243,7 +243,9 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
         phrases = lines.empty() || lines.back().size() < 22 ? "" : lines.back().substr(22);
         return phrases.rfind("TESTE FRASES: ", 0) == 0;
     }));
-    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada."),
+    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada; "
+                           "queda de rede: erro de conexao; kick de todos: reinicio confirmado; kick pelo restart: "
+                           "reinicio confirmado."),
               std::string::npos)
         << phrases;
     EXPECT_EQ(vrq_.Close(), 0);
