@@ -200,8 +200,10 @@ std::size_t PhraseLinesOf(const std::string& fileBytes) {
 
 // Texts of the same sources that are no punishment and no restart, shown as
 // the game shows them: progress while a server checks its ban list or
-// whitelist, admin menus and toasts, warnings, another player's punishment,
-// and refusals that ask the player to restart the game, not the server.
+// whitelist, admin menus and toasts, warnings, another player's punishment or
+// a kick of everyone seen by the admin, and refusals that ask the player to
+// restart the game, not the server; and refusals the server meant, which stay
+// punishments beside a queue's or a network's words or a restart's.
 struct Negative {
     const wchar_t* text;
     ReasonClass expected;
