@@ -11,7 +11,7 @@ namespace {
 bool boxOpen = false;
 std::vector<std::pair<unsigned, std::uintptr_t>> waitingForTheBox;
 
-// A window that can no longer be told is closing: what waited is dropped.
+// Once the box has closed. A post that fails (the window is going) is dropped.
 void PostWaiting() {
     for (const auto& [message, value] : std::exchange(waitingForTheBox, {}))
         os::PostToMainWindow(message, value);

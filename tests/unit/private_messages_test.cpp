@@ -77,7 +77,15 @@ TEST(HasPostedShape, OnlyTheShapeVrqPostsEachMessageWith) {
         EXPECT_FALSE(IsPrivateMessage(other)) << other;
 }
 
-class OneBoxTest : public EngineTest {};
+class OneBoxTest : public EngineTest {
+protected:
+    // The panel's warning names the port, which is read once per process: the
+    // same value as PanelPortTest's, so that both hold in one process.
+    void SetUp() override {
+        EngineTest::SetUp();
+        sim::SetEnvironmentVariable(L"VRQ_API_PORT", L"5173");
+    }
+};
 
 TEST_F(OneBoxTest, ABoxAskedForWhileOneIsOpenGetsNone) {
     std::optional<os::BoxAnswer> inner = os::BoxAnswer::Yes;
