@@ -1,8 +1,8 @@
 #include "monitor/monitoring_toggle.h"
 
 #include "base/activity_log.h"
-#include "base/one_box.h"
 #include "base/control_ids.h"
+#include "base/one_box.h"
 #include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"

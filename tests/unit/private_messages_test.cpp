@@ -205,6 +205,8 @@ TEST_F(OneBoxTest, TheUpdateResultWaitsForTheOpenBoxAndAForeignTokenDoesNot) {
 TEST_F(OneBoxTest, ThePagesCommandsWaitForABoxTheyDidNotOpen) {
     RecordPanelButtons();
     monitorSession.panelShown = true;
+    WithABoxOpen([] { RunWaitingPanelMessages(kMainWindow); });  // another program's, with nothing waiting
+    EXPECT_TRUE(sim::TakePostedMessages().empty());
     WithABoxOpen([] {
         ReceivePanelMessage(kMainWindow, L"test");
         EXPECT_EQ(PressedButtons(), std::vector<int>{SelfTestButton});
@@ -219,6 +221,6 @@ TEST_F(OneBoxTest, ThePagesCommandsWaitForABoxTheyDidNotOpen) {
     sim::QueueAnswer(os::BoxAnswer::No);
     RunWaitingPanelMessages(kMainWindow);
     EXPECT_EQ(PressedButtons(), (std::vector<int>{SelfTestButton, ClearButton, UpdateButton}));
-    EXPECT_EQ(Captions(), (std::vector<std::wstring>{kOpenBox, L"VRQ - Confirmar limpeza"}));
+    EXPECT_EQ(Captions(), (std::vector<std::wstring>{kOpenBox, kOpenBox, L"VRQ - Confirmar limpeza"}));
     EXPECT_TRUE(sim::WaitForPostedMessages(1));  // the update check's worker has finished
 }
