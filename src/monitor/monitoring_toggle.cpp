@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/control_ids.h"
 #include "base/server_address.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"
@@ -29,6 +30,7 @@ void ResetRunState(MonitorSession& s) {
     s.lastRecoveryTick = 0;
     s.gtaSeen = false;
     s.absentTicks = 0;
+    CancelCityWait();
     // With gtaSeen just cleared, any FiveM-family process counts.
     s.fivemSeen = IsFiveMRunning();
 }
