@@ -15,6 +15,9 @@ namespace {
 
 // A server on the same continent answers in well under a second.
 constexpr std::uint32_t kProbeTimeoutMs = 3000;
+// A probe runs at most twice its time-out, name resolution aside; one still
+// running after this has no answer to give and is asked to stop.
+constexpr std::uint32_t kProbeOverdueMs = 10000;
 // A quick restart is caught within seconds; a long one (many resources) is
 // asked less and less often, never less than twice a minute.
 constexpr std::uint32_t kSpacingStepMs = 5000;
@@ -156,8 +159,17 @@ void WaitForCity() {
         LogActivity(L"Cidade ainda sem resposta ha " + std::to_wstring(w.minutesReported) + L" min em " +
                     EndpointText(w.endpoint) + L"; nenhuma tentativa gasta enquanto isso.");
     }
-    if (w.probe.valid()) return;
-    if (w.probes == 0 || now - w.lastProbeTick >= SpacingAfter(w.probes)) StartProbe(now);
+    if (w.probe.valid()) {
+        // The slot stays taken until its worker ends: at most one probe exists.
+        if (!w.probeStop.stop_requested() && now - w.lastProbeTick >= kProbeOverdueMs) {
+            w.probeStop.request_stop();
+            ActOn(os::ServerProbeAnswer::NoAnswer, now);
+        }
+        return;
+    }
+    if (w.probes != 0 && now - w.lastProbeTick < SpacingAfter(w.probes)) return;
+    StartProbe(now);
+    if (const auto late = CollectProbe()) ActOn(*late, now);
 }
 
 void CancelCityWait() {

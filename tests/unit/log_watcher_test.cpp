@@ -494,3 +494,42 @@ TEST_F(LogWatcherTest, ThePhraseBookConfirmsARestartAndFindsAPunishment) {
     EXPECT_FALSE(monitorSession.recoveryRequested);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }
+
+// A connection error while VRQ's own connect request loads is that join
+// failing: the request is over and a recovery is asked for, even right after
+// the last one; every other class keeps its meaning in the load window.
+TEST_F(LogWatcherTest, AConnectionErrorWhileTheGameLoadsEndsTheJoinAndNothingElseDoes) {
+    const std::wstring failedJoin =
+        L"Entrada na cidade falhou (erro de conexao durante o carregamento); nova tentativa quando a cidade "
+        L"responder.";
+    struct Case {
+        const char* line;
+        bool failedJoin;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {"[net] connection lost\r\n", true, false},
+        {"[net] Server restarting - Disconnected by server\r\n", false, false},
+        {"[net] disconnected:\r\n", false, false},
+        {"[net] Disconnected: You have been banned\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        Follow();
+        const std::uint32_t request = os::TickCount32();
+        monitorSession.connectRequestTick = request;
+        monitorSession.lastRecoveryTick = request;  // the recovery that led to this request
+        Append(c.line);
+        Scan();
+        EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);
+        EXPECT_EQ(monitorSession.connectRequestTick, c.failedJoin ? 0u : request);
+        EXPECT_EQ(monitorSession.recoveryRequested, c.failedJoin);
+        EXPECT_EQ(monitorSession.reconnectSuspended, c.suspended);
+        // More of the same failure asks nothing more.
+        monitorSession.recoveryRequested = false;
+        Append(c.line);
+        Scan();
+        EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);
+    }
+}
