@@ -318,11 +318,13 @@ TEST_F(CityWaitE2e, ARestartWhoseCityIsDownForAWhileBringsThePlayerBackOnceItAns
 // client logs its handshake failure, VRQ ends it, waits for the city again and
 // joins with its next attempt.
 TEST_F(CityWaitE2e, AJoinThatFailsOnceIsFollowedByTheNextAttemptOnceTheCityAnswers) {
-    std::ofstream(std::filesystem::path(CitizenFxLogPath(localAppData_.Path())), std::ios::binary)
-        << "[        0] sessao anterior\r\n";
+    // The log of the client's last session, which the watcher follows from its end.
+    const std::filesystem::path log(CitizenFxLogPath(localAppData_.Path()));
+    std::filesystem::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary) << "[        0] sessao anterior\r\n";
+    city_.GoDownAfter(1);  // the answer to VRQ's probe, then down before the client joins
     StartMonitoring(false, false);
     ASSERT_TRUE(WaitUntil([&] { return city_.Connections() > 0; }, kStepMs)) << "the city was never asked";
-    city_.Down();
     ASSERT_TRUE(game_.WaitForLauncher(0, kStepMs));
     ASSERT_TRUE(WaitForLogMessage(
         Log(),

@@ -33,7 +33,9 @@ public:
     std::uint16_t Port() const { return port_; }
     // Listens on the port; false when it cannot.
     bool Up() {
-        if (listener_ != INVALID_SOCKET) return true;
+        if (running_) return true;
+        if (worker_.joinable()) worker_.join();  // it went down by itself
+        downAfter_ = 0;
         listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (listener_ == INVALID_SOCKET) return false;
         BOOL reuse = TRUE;
@@ -56,15 +58,17 @@ public:
     }
     // Stops listening and closes every connection; the port then refuses.
     void Down() {
-        if (listener_ == INVALID_SOCKET) return;
         running_ = false;
-        worker_.join();
-        closesocket(listener_);
+        if (worker_.joinable()) worker_.join();
+        if (listener_ != INVALID_SOCKET) closesocket(listener_);
         listener_ = INVALID_SOCKET;
         for (SOCKET open : open_)
             closesocket(open);
         open_.clear();
     }
+    // Goes down by itself once it has answered this many connections in all,
+    // before anyone else can connect.
+    void GoDownAfter(std::size_t connections) { downAfter_ = connections; }
     // Connections accepted so far, and what each one sent before the answer.
     std::size_t Connections() const { return connections_; }
     std::vector<std::string> Requests() const {
@@ -98,6 +102,11 @@ private:
             send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
             shutdown(client, SD_SEND);
             closesocket(client);
+            if (downAfter_ != 0 && connections_ >= downAfter_) {
+                closesocket(listener_);
+                listener_ = INVALID_SOCKET;
+                running_ = false;
+            }
         }
     }
 
@@ -124,6 +133,7 @@ private:
     std::uint16_t port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<std::size_t> connections_{0};
+    std::atomic<std::size_t> downAfter_{0};
     std::thread worker_;
     std::vector<SOCKET> open_;  // the worker's until it has stopped
     mutable std::mutex mutex_;
