@@ -7,6 +7,7 @@
 #include "base/activity_log.h"
 #include "base/server_endpoint.h"
 #include "monitor/monitor_session.h"
+#include "monitor/process_inspection.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/server_probe.h"
@@ -144,6 +145,11 @@ void WaitForCity() {
     const std::uint32_t now = os::TickCount32();
     const std::optional<os::ServerProbeAnswer> answer = CollectProbe();
     if (!w.waiting) return;
+    // FiveM opened meanwhile (the player did it): there is nothing to reconnect.
+    if (IsFiveMRunning()) {
+        CancelCityWait();
+        return;
+    }
     if (answer) ActOn(*answer, now);
     if (!w.waiting) return;
     const std::uint32_t waited = now - w.sinceTick;

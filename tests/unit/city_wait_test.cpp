@@ -151,18 +151,20 @@ TEST_P(CityWait, AnAnswerAfterTheWaitBringsTheAttemptOnTheSameTickWithOneNotice)
     EXPECT_EQ(NoticesContaining("VRQ: a cidade voltou a responder; reconectando."), 1u);
 }
 
-// Whatever ends automatic reconnection ends the wait at once: the probe in
-// flight is asked to stop, its late answer is dropped, and no probe follows.
+// Whatever ends automatic reconnection, or the need for it, ends the wait at
+// once: the probe in flight is asked to stop, its late answer is dropped, and
+// no probe follows.
 struct Ending {
     const char* name;
     void (*end)();
 };
 
-TEST_P(CityWait, StoppingUntickingOrSuspendingEndsTheWaitAndDropsTheLateAnswer) {
+TEST_P(CityWait, StoppingUntickingSuspendingOrFiveMOpenEndsTheWaitAndDropsTheLateAnswer) {
     const Ending endings[] = {
         {"stop", [] { ToggleMonitoring(); }},
         {"untick", [] { sim::ControlState(AutoReconnectBox).checked = false; }},
         {"suspend", [] { SuspendReconnect(L"Motivo."); }},
+        {"FiveM opened by the player", [] { sim::AddProcess(L"FiveM.exe"); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
