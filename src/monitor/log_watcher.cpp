@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
+#include "monitor/failed_join.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/recovery.h"
@@ -105,6 +106,7 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
             SuspendForPunishment(false);
             break;
         case LogBlockAction::RequestRecovery:
+            if (verdict.reason == ReasonClass::ConnectionError && IsWithinLoadWindow()) EndFailedJoin(now);
             if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
             RequestLogRecovery(now);

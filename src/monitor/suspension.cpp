@@ -1,6 +1,7 @@
 #include "monitor/suspension.h"
 
 #include "base/activity_log.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/suspension_reasons.h"
 
@@ -11,6 +12,7 @@ void SuspendReconnect(const std::wstring& reason) {
     monitorSession.awaitingLaunch = false;
     monitorSession.recoveryPending = false;
     monitorSession.recoveryRequested = false;
+    CancelCityWait();
     LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
 }
 
