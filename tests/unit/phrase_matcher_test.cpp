@@ -261,8 +261,8 @@ TEST(PhraseMatcher, ALongBlockByLineAgreesWithItsLinesOneByOne) {
         while (block.size() < 9000)
             block += RandomText(random, pieces) + (random() % 3 == 0 ? "\r\n" : "\n");
         LinesFound expected{0, 0};
-        for (const std::string& line : SplitFileLines(block)) {
-            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+        for (std::string_view line : TextFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(line, TextLetters::AsWritten);
             expected.highestRank = std::max(expected.highestRank, ranking[marks]);
             expected.marks |= marks;
         }
@@ -361,8 +361,8 @@ TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
             block += line + (lines == 1 && random() % 2 == 0 ? "" : random() % 3 == 0 ? "\r\n" : "\n");
         }
         LinesFound expected{0, 0};
-        for (const std::string& line : SplitFileLines(block)) {
-            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+        for (std::string_view line : TextFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(line, TextLetters::AsWritten);
             expected.highestRank = std::max(expected.highestRank, ranking[marks]);
             expected.marks |= marks;
         }

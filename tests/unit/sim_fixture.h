@@ -35,6 +35,10 @@ protected:
     // Lines of a file of DataDir, without their CR LF; empty when the file is missing.
     static std::vector<std::string> FileLines(const std::wstring& name) {
         const auto bytes = sim::FileBytes(DataFile(name));
-        return bytes ? SplitFileLines(*bytes) : std::vector<std::string>{};
+        std::vector<std::string> lines;
+        if (bytes)
+            for (std::string_view line : TextFileLines(*bytes))
+                lines.emplace_back(line);
+        return lines;
     }
 };

@@ -67,13 +67,13 @@ std::string Phrases(const std::vector<PhraseFound>& found, bool fromPhraseBook) 
 }
 
 // Texts go out as the log file holds them: one byte per character up to 255.
-void PrintLine(const std::string& bytes, std::size_t number) {
+void PrintLine(std::string_view bytes, std::size_t number) {
     const std::wstring wide = FromLatin1(bytes);
     std::string rules;
     for (const CrashRule* rule : MatchCrashRules(wide))
         rules += (rules.empty() ? "" : ", ") + ToLatin1(rule->pattern);
     const std::vector<PhraseFound> found = FindPhrases(bytes);
-    std::cout << "linha " << number << ": " << ReasonName(FindReasons(std::string_view(bytes)).reason)
+    std::cout << "linha " << number << ": " << ReasonName(FindReasons(bytes).reason)
               << " | catalogo: " << Phrases(found, false) << " | frases: " << Phrases(found, true)
               << " | familia: " << ToLatin1(ClassifyCrash(wide)) << " | regras: " << rules << "\n";
 }
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     std::cout << "regras: " << crashRules.size() << "\n";
     std::cout << "frases: " << PhraseBook().size() << "\n";
     std::size_t lineNumber = 0;
-    for (const std::string& line : SplitFileLines(*bytes))
+    for (std::string_view line : TextFileLines(*bytes))
         PrintLine(line, ++lineNumber);
     for (std::size_t start = 0, block = 1; start < bytes->size(); start += kBlockSize, ++block) {
         const std::string_view piece = std::string_view(*bytes).substr(start, kBlockSize);
