@@ -20,9 +20,10 @@ constexpr int kRuleLines = 1000;
 std::string RuleLine(const std::string& pattern) { return pattern + "\tFalha de teste\tReinicie o jogo.\n"; }
 
 std::string OrdinaryRules() {
-    const char* const words[] = {"err", "gfx", "d3d", "init", "device", "lost", "access", "violation", "exception",
-                                 "nvwgf2umx", "atidxx64", "out of memory", "script", "heap", "pool", "full",
-                                 "streaming", "failed", "timeout", "loading", "citizen", "game", "crash", "dll"};
+    const char* const words[] = {"err",     "gfx",       "d3d",       "init",      "device",    "lost",
+                                 "access",  "violation", "exception", "nvwgf2umx", "atidxx64",  "out of memory",
+                                 "script",  "heap",      "pool",      "full",      "streaming", "failed",
+                                 "timeout", "loading",   "citizen",   "game",      "crash",     "dll"};
     std::mt19937 random(300);
     std::string file;
     for (int i = 0; i < kRuleLines; ++i) {

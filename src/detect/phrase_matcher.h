@@ -59,8 +59,7 @@ struct LinesFound {
 
 class PhraseMatcher {
 public:
-    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases,
-                           MatcherFolding folding = MatcherFolding::Full);
+    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MatcherFolding folding = MatcherFolding::Full);
 
     // The marks of every phrase found in the text as one piece (a line feed is
     // white space there).
