@@ -6,7 +6,10 @@
 //
 //   vrq-scan [--rules crashes.tsv] [--phrases frases.tsv] [FILE|-]
 //
-// Exit code 0; 2 with a one-line error when an input cannot be read.
+// Exit code 0; 2 with a one-line error when an input cannot be read, or when
+// the rules or the phrases are larger than VRQ reads (its caps on crashes.tsv
+// and frases.tsv).
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -57,6 +60,14 @@ std::optional<std::string> ReadInput(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Rules or phrases VRQ would read; otherwise the one-line error.
+bool WithinCap(const std::string& bytes, std::uint64_t cap, const char* what, const char* name) {
+    if (bytes.size() <= cap) return true;
+    std::cerr << "vrq-scan: " << what << " " << name << " tem " << bytes.size() << " bytes, acima do limite de " << cap
+              << " bytes que o VRQ le\n";
+    return false;
+}
+
 // The phrases found, built-in ones or the phrase book's; the phrase book's go
 // out in UTF-8, as frases.tsv holds them.
 std::string Phrases(const std::vector<PhraseFound>& found, bool fromPhraseBook) {
@@ -90,6 +101,7 @@ int main(int argc, char** argv) {
                 std::cerr << "vrq-scan: nao foi possivel ler as regras " << argv[i] << "\n";
                 return 2;
             }
+            if (!WithinCap(*rules, kCrashRulesFileCap, "as regras", argv[i])) return 2;
             AddCrashRules(*rules);
         } else if (arg == "--phrases" && i + 1 < argc) {
             const auto phrases = ReadInput(argv[++i]);
@@ -97,6 +109,7 @@ int main(int argc, char** argv) {
                 std::cerr << "vrq-scan: nao foi possivel ler as frases " << argv[i] << "\n";
                 return 2;
             }
+            if (!WithinCap(*phrases, kPhraseBookFileCap, "as frases", argv[i])) return 2;
             AddPhraseFile(*phrases);
         } else {
             input = arg;
