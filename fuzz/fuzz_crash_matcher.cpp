@@ -1,29 +1,20 @@
 // The crash rules' one-pass automaton against the search rule by rule that it
-// replaced: the input up to its first two NUL bytes is a crashes.tsv, and the
-// rules it loads are asked of the input itself as a window text and of a text
-// composed from the rest, in which a byte below 64 stands for a loaded pattern
-// (its letters in capitals when the byte is odd), 0xFD for a character above
-// 255 and any other byte for itself. Then the table is emptied, filled from the
-// rest and asked again. Any difference aborts.
-#include <algorithm>
+// replaced (tests/unit/reference_crash_rules.h). The input up to its first two
+// NUL bytes is a crashes.tsv, and the rules it loads are asked of the input
+// itself as a window text and of a text composed from the rest, in which a
+// byte below 64 stands for a loaded pattern (its letters in capitals when the
+// byte is odd), 0xFD for a character above 255 and any other byte for itself.
+// Then the table is emptied, filled from the rest and asked again. Any
+// difference aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "base/text.h"
 #include "detect/crash_rules.h"
+#include "reference_crash_rules.h"
 
 namespace {
-
-std::vector<const CrashRule*> SearchedRuleByRule(const std::wstring& text) {
-    const std::wstring lower = FoldAsciiLower(text);
-    std::vector<const CrashRule*> matches;
-    for (const CrashRule& rule : crashRules)
-        if (lower.find(rule.pattern) != std::wstring::npos) matches.push_back(&rule);
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const CrashRule* a, const CrashRule* b) { return a->pattern.size() > b->pattern.size(); });
-    return matches;
-}
 
 std::wstring Compose(std::string_view spec) {
     std::wstring text;
@@ -45,7 +36,7 @@ std::wstring Compose(std::string_view spec) {
 }
 
 void Compare(const std::wstring& text) {
-    if (MatchCrashRules(text) != SearchedRuleByRule(text)) std::abort();
+    if (MatchCrashRules(text) != reference::MatchCrashRules(text)) std::abort();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "detect/crash_rules.h"
 
-#include <algorithm>
 #include <random>
 
+#include "reference_crash_rules.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -10,18 +10,6 @@ namespace {
 // Rule lines, then a comment that brings the file to exactly size bytes.
 std::string FileOfSize(const std::string& lines, std::uint64_t size) {
     return lines + "#" + std::string(static_cast<std::size_t>(size) - lines.size() - 2, 'x') + "\n";
-}
-
-// The matching the table has always had: each pattern searched on its own in
-// the text with A to Z lowered, the rows found ordered longest first.
-std::vector<const CrashRule*> SearchedRuleByRule(const std::wstring& text) {
-    const std::wstring lower = FoldAsciiLower(text);
-    std::vector<const CrashRule*> matches;
-    for (const CrashRule& rule : crashRules)
-        if (lower.find(rule.pattern) != std::wstring::npos) matches.push_back(&rule);
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const CrashRule* a, const CrashRule* b) { return a->pattern.size() > b->pattern.size(); });
-    return matches;
 }
 
 }  // namespace
@@ -263,7 +251,7 @@ TEST_F(CrashRulesTest, EveryPatternIsSearchedAsWrittenWithOnlyAToZLowered) {
         for (const CrashRule* rule : MatchCrashRules(c.text))
             found.push_back(rule->pattern);
         EXPECT_EQ(found, c.patterns) << ToUtf8(c.text);
-        EXPECT_EQ(MatchCrashRules(c.text), SearchedRuleByRule(c.text)) << ToUtf8(c.text);
+        EXPECT_EQ(MatchCrashRules(c.text), reference::MatchCrashRules(c.text)) << ToUtf8(c.text);
     }
 }
 
@@ -288,7 +276,7 @@ TEST_F(CrashRulesTest, MatchesAreThoseOfTheSearchRuleByRule) {
         ASSERT_EQ(crashRules.size(), 300u);
         for (int round = 0; round < 300; ++round) {
             const std::wstring text = randomText(random() % 200);
-            ASSERT_EQ(MatchCrashRules(text), SearchedRuleByRule(text)) << ToUtf8(text);
+            ASSERT_EQ(MatchCrashRules(text), reference::MatchCrashRules(text)) << ToUtf8(text);
         }
     }
     crashRules.clear();
