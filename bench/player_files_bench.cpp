@@ -2,7 +2,9 @@
 // real file holds: frases.tsv and crashes.tsv parsed from memory, made of empty
 // lines or of a few hundred lines repeated; and frases.tsv, crashes.tsv and
 // config.txt of a million lines read from the data folder as the window reads
-// them at start-up. Beside the time: the most heap bytes held at once by one load.
+// them at start-up; and the two tables at their cap of 1 MiB, repeated lines
+// up to the last byte, the most a start-up can be given. Beside the time: the
+// most heap bytes held at once by one load.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,14 +40,14 @@ std::string RepeatedRuleLines() {
 }
 
 template <typename Load>
-void TimeLoads(benchmark::State& state, Load load) {
+void TimeLoads(benchmark::State& state, Load load, std::size_t lines = kLines) {
     std::size_t peak = 0;
     for (auto _ : state) {
         heap::MarkPeak();
         load();
         peak = std::max(peak, heap::PeakSinceMark());
     }
-    state.counters["lines"] = kLines;
+    state.counters["lines"] = static_cast<double>(lines);
     state.counters["peak heap MB"] = static_cast<double>(peak) / 1e6;
 }
 
@@ -97,6 +99,32 @@ void BM_LoadCrashRulesFromDataDir(benchmark::State& state) {
     crashRules.clear();
 }
 BENCHMARK(BM_LoadCrashRulesFromDataDir)->Unit(benchmark::kMillisecond);
+
+// The line repeated as often as the file's cap holds it whole.
+std::size_t LinesAtTheCap(const std::string& line) { return kPhraseBookFileCap / line.size(); }
+
+std::string AtTheCap(const std::string& line) {
+    std::string file;
+    for (std::size_t i = 0; i < LinesAtTheCap(line); ++i)
+        file += line;
+    return file;
+}
+
+void BM_LoadPhraseBookAtTheCap(benchmark::State& state) {
+    const std::string line = "frase repetida\tpunicao\n";
+    PutInDataDir(L"frases.tsv", AtTheCap(line));
+    TimeLoads(state, [] { benchmark::DoNotOptimize(LoadPhraseBook()); }, LinesAtTheCap(line));
+    ClearPhraseBook();
+}
+BENCHMARK(BM_LoadPhraseBookAtTheCap)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCrashRulesAtTheCap(benchmark::State& state) {
+    const std::string line = "regra repetida\tFalha\t\n";
+    PutInDataDir(L"crashes.tsv", AtTheCap(line));
+    TimeLoads(state, [] { LoadCrashRules(); }, LinesAtTheCap(line));
+    crashRules.clear();
+}
+BENCHMARK(BM_LoadCrashRulesAtTheCap)->Unit(benchmark::kMillisecond);
 
 // The nine settings lines, then lines nobody reads.
 void BM_LoadConfigurationFromDataDir(benchmark::State& state) {
