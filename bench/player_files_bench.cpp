@@ -113,7 +113,8 @@ std::string AtTheCap(const std::string& line) {
 void BM_LoadPhraseBookAtTheCap(benchmark::State& state) {
     const std::string line = "frase repetida\tpunicao\n";
     PutInDataDir(L"frases.tsv", AtTheCap(line));
-    TimeLoads(state, [] { benchmark::DoNotOptimize(LoadPhraseBook()); }, LinesAtTheCap(line));
+    TimeLoads(
+        state, [] { benchmark::DoNotOptimize(LoadPhraseBook()); }, LinesAtTheCap(line));
     ClearPhraseBook();
 }
 BENCHMARK(BM_LoadPhraseBookAtTheCap)->Unit(benchmark::kMillisecond);
@@ -121,7 +122,8 @@ BENCHMARK(BM_LoadPhraseBookAtTheCap)->Unit(benchmark::kMillisecond);
 void BM_LoadCrashRulesAtTheCap(benchmark::State& state) {
     const std::string line = "regra repetida\tFalha\t\n";
     PutInDataDir(L"crashes.tsv", AtTheCap(line));
-    TimeLoads(state, [] { LoadCrashRules(); }, LinesAtTheCap(line));
+    TimeLoads(
+        state, [] { LoadCrashRules(); }, LinesAtTheCap(line));
     crashRules.clear();
 }
 BENCHMARK(BM_LoadCrashRulesAtTheCap)->Unit(benchmark::kMillisecond);
