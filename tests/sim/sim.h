@@ -230,7 +230,7 @@ enum class Fault {
     ProcessEndsOnceOpened,  // the process opened for termination exits at once; its handle stays usable
     ProcessImagePath,
     ProtectForUser,
-    ReadFileBytes,
+    ReadAt,  // only the first half of the bytes asked for comes back
     ReplaceFileWith,
     SizeOf,
     SnapshotProcesses,
