@@ -1,7 +1,7 @@
 # Writes OUTPUT, the page's settings.js, from the settings table (INPUT): the
 # panel's check boxes in the order of the options line. Run as:
 # cmake -DINPUT=setting_table.h -DOUTPUT=settings.js -P page_settings.cmake
-# Read whole: the table's lines end in "\\", which would keep a list of lines from splitting.
+# Read whole: the table's lines end in a backslash, which would keep a list of lines from splitting.
 file(READ "${INPUT}" table)
 string(REGEX MATCHALL "X\\([A-Za-z0-9]+, *[0-9]+, *Check, *L\"[A-Za-z0-9]+\"" rows "${table}")
 set(keys "")
