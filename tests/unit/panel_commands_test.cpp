@@ -118,7 +118,9 @@ TEST_F(PanelCommandTest, ADeclinedConfirmationLeavesMonitoringOff) {
 TEST_F(PanelCommandTest, SaveWithEmptyFieldsAndADashSavesAnEmptyConfigurationWithoutWebhook) {
     const std::wstring state = Send(L"save\n\n\n\n" + Options(L"") + L"\n-");
     EXPECT_EQ(PressedButtons(), std::vector<int>{SaveButton});
-    EXPECT_EQ(FileLines(L"config.txt"), (std::vector<std::string>{"", "", "", "0", "0", "0", "0", "", "0"}));
+    std::vector<std::string> emptyFile;
+    for (const Setting& s : kSettings) emptyFile.push_back(s.kind == SettingKind::Check ? "0" : "");
+    EXPECT_EQ(FileLines(L"config.txt"), emptyFile);
     EXPECT_EQ(sim::ControlState(WebhookEdit).text, L"");
     EXPECT_EQ(NoticeOf(state), L"");
     EXPECT_FALSE(monitorSession.monitoringActive);
