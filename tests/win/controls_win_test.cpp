@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 #include "os/native_handles_win.h"
 
 namespace {
