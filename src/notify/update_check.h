@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-struct UpdateCheckResult {
-    bool found = false;
-    std::wstring remoteVersion;  // digits and dots, as published
-    std::wstring error;          // one of the fixed error texts when not found
-};
+#include "notify/update_results.h"
 
 // WM_APP + 42: the worker tells the window that its result is ready; the
 // message carries the result's token (update_results.h), never the result.
