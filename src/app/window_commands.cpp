@@ -11,6 +11,7 @@
 #include "monitor/monitoring_toggle.h"
 #include "notify/update_check.h"
 #include "os/controls.h"
+#include "vrq_version.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void PrepareControlsAndLog() {
                 L" regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
     LogActivity(PhraseBookLoadLine(LoadPhraseBook()));
     LogActivity(L"VRQ pronto. Preencha os campos para iniciar.");
-    LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
+    LogActivity(L"Versao " VRQ_VERSION_WIDE_TEXT L": recuperacao opcional e limitada.");
 }
 
 void RunCommand(int controlId, bool editLostFocus) {

@@ -27,5 +27,6 @@ void ShowUpdateResult(const UpdateCheckResult& result);
 
 // 1 to 4 numbers of 1 to 8 digits separated by dots; empty when not acceptable.
 std::vector<std::uint32_t> ParseVersion(const std::wstring& text);
-// The remote version is greater than the one built in ("2.2.2").
+// The remote version is greater than the program's own, the one its window
+// shows (vrq_version.h).
 bool IsNewerVersion(const std::wstring& remote);

@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/control_ids.h"
 #include "sim_fixture.h"
+#include "vrq_version.h"
 
 class WindowCommandsTest : public SimTest {};
 
@@ -21,7 +22,7 @@ TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheFourLinesInO
     EXPECT_EQ(lines[1].substr(22),
               "Frases: 0 frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.");
     EXPECT_EQ(lines[2].substr(22), "VRQ pronto. Preencha os campos para iniciar.");
-    EXPECT_EQ(lines[3].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
+    EXPECT_EQ(lines[3].substr(22), "Versao " VRQ_VERSION_TEXT ": recuperacao opcional e limitada.");
 }
 
 TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
