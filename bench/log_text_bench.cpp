@@ -43,8 +43,7 @@ std::string AccentedBlock() {
         "[    123460] [    scripting]             MainThrd/ Voc\xC3\xAA foi desconectado: conex\xC3\xA3o perdida\r\n",
         "[    123461] [    scripting]             MainThrd/ Manuten\xC3\xA7\xC3\xA3o agendada \xC3\xA0s 18h\r\n",
         "[    123462] [    scripting]             MainThrd/ Vous avez \xC3\xA9t\xC3\xA9 expuls\xC3\xA9 du serveur\r\n",
-        "[    123463] [    scripting]             MainThrd/ Zosta\xC5\x82"
-        "e\xC5\x9B wyrzucony z serwera\r\n",
+        "[    123463] [    scripting]             MainThrd/ Zosta\u0142e\u015B wyrzucony z serwera\r\n",
         "[    123464] [    scripting]             MainThrd/ \xD0\x92\xD1\x8B \xD0\xB7\xD0\xB0\xD0\xB1\xD0\xB0\xD0\xBD\xD0\xB5\xD0\xBD\xD1\x8B "
         "\xD0\xBD\xD0\xB0 \xD1\x81\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80\xD0\xB5\r\n",
         "[    123465] [    scripting]             MainThrd/ \xCE\x91\xCF\x80\xCE\xBF\xCE\xBA\xCE\xBB\xCE\xB5\xCE\xAF\xCF\x83\xCF\x84\xCE\xB7\xCE\xBA\xCE\xB5\xCF\x82 "

@@ -131,7 +131,9 @@ TEST_F(MainWindow, StartsWithTheFourLinesAndEveryControlAndClosesNormally) {
         SCOPED_TRACE(testing::Message() << "control " << i + 1 << " id " << e.id);
         EXPECT_EQ(c.id, e.id);
         EXPECT_EQ(_wcsicmp(c.className.c_str(), e.className), 0);
-        if (e.text) EXPECT_EQ(c.text, e.text);
+        if (e.text) {
+            EXPECT_EQ(c.text, e.text);
+        }
         const RECT want = Scaled(e, client);
         EXPECT_EQ(c.rect.left, want.left);
         EXPECT_EQ(c.rect.top, want.top);

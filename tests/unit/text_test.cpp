@@ -90,7 +90,9 @@ TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToUtf8(c.text), c.utf8) << static_cast<std::uint32_t>(c.text[0]);
-        if (c.utf8 != "\xEF\xBF\xBD" || c.text == L"\uFFFD") EXPECT_EQ(FromUtf8(c.utf8), c.text);
+        if (c.utf8 != "\xEF\xBF\xBD" || c.text == L"\uFFFD") {
+            EXPECT_EQ(FromUtf8(c.utf8), c.text);
+        }
     }
     if constexpr (sizeof(wchar_t) == 4) {  // only a 32-bit character can be beyond the last one
         EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
