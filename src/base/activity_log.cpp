@@ -4,6 +4,7 @@
 
 #include "base/control_ids.h"
 #include "base/data_dir.h"
+#include "base/one_box.h"
 #include "base/text.h"
 #include "os/controls.h"
 #include "os/dialogs.h"
@@ -47,7 +48,7 @@ std::wstring SystemErrorCause(std::uint32_t error) {
 }
 
 void ClearActivityLog() {
-    const os::BoxAnswer answer = os::ShowMessageBox(
+    const std::optional<os::BoxAnswer> answer = ShowOnlyBox(
         L"Apagar os registros exibidos e o arquivo local vrq.log?\n\n"
         L"O monitoramento continuara ativo. Mensagens ja enviadas ao Discord nao serao apagadas.",
         L"VRQ - Confirmar limpeza", os::BoxStyle::QuestionYesNoDefaultNo);
@@ -56,9 +57,9 @@ void ClearActivityLog() {
     if (DataDir.empty()) return;
     const os::FileWrite emptied = os::WriteFileBytes(LogFilePath(), "");
     if (!emptied.done) {
-        os::ShowMessageBox(L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.\n\n" +
-                               SystemErrorCause(emptied.error),
-                           L"VRQ", os::BoxStyle::WarningOk);
+        ShowOnlyBox(
+            L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.\n\n" + SystemErrorCause(emptied.error),
+            L"VRQ", os::BoxStyle::WarningOk);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "detect/phrase_book.h"
 #include "monitor/log_watcher.h"
 #include "monitor/monitor_session.h"
+#include "panel/panel_bridge.h"
 #include "sim.h"
 
 // The program as it starts, on a fresh simulated machine: every piece of its
@@ -24,6 +25,7 @@ inline void ResetProgram() {
     crashRules.clear();
     ClearPhraseBook();
     ForgetReportedRulePatterns();
+    SetPanelButtonRunner(nullptr);
 }
 
 class SimTest : public ::testing::Test {
