@@ -127,7 +127,9 @@ TEST_F(WindowCommandsTest, EveryButtonRunsItsOwnCommandOnly) {
             EXPECT_EQ(box, L"");
         }
         ASSERT_EQ(sim::ShownBoxes().size(), c.caption ? 1u : 0u);
-        if (c.caption) EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
+        if (c.caption) {
+            EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
+        }
         EXPECT_FALSE(monitorSession.monitoringActive);
     }
     EXPECT_TRUE(sim::WaitForPostedMessages(1));  // the update check's worker has finished
