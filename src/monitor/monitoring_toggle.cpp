@@ -5,6 +5,7 @@
 #include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/run_state.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/controls.h"
@@ -65,4 +66,5 @@ void ToggleMonitoring() {
     } else {
         LogActivity(L"Monitoramento ativo; reconexao automatica desativada na caixa de selecao.");
     }
+    NoteCurrentRunState();
 }

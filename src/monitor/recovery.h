@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "detect/reason_catalogue.h"
+
 // A recovery was scheduled less than 120 s ago: detectors do not ask again yet.
 bool RecoveryRecentlyScheduled(std::uint32_t now);
-// A detector's request for a recovery, raised at now.
-void RaiseRecoveryRequest(std::uint32_t now);
+// A detector's request for a recovery, raised at now for a confirmed restart or
+// a connection error (the cause goes into the player's history).
+void RaiseRecoveryRequest(std::uint32_t now, ReasonClass cause);
 // Called on every tick on which automatic reconnection is not allowed: the
 // request waiting now belongs to that moment and is never acted on later.
 void DisownRecoveryRequest();

@@ -10,6 +10,7 @@
 #include "os/clock.h"
 #include "os/controls.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_history.h"
 #include "panel/panel_options.h"
 
 namespace {
@@ -74,6 +75,7 @@ void PushPanelState(bool includeConfig) {
     // Sent once: cleared as soon as a message carries it, delivered or not.
     s.panelNotice.clear();
     json += L",\"logs\":" + EscapeJsonString(LogTail());
+    json += L",\"history\":" + PanelHistoryJson();
     if (includeConfig) json += ConfigObject();
     PostPanelJson(json + L"}");
 }

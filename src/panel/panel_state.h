@@ -1,6 +1,6 @@
 // The state message of the web panel: one JSON object describing monitoring,
-// a one-shot notice and the tail of the activity log, and after "ready" the
-// form values as well.
+// a one-shot notice, the tail of the activity log and the history of the last
+// day (panel_history.h), and after "ready" the form values as well.
 #pragma once
 
 #include <string>

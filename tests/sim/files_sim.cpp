@@ -38,6 +38,8 @@ bool FileExists(const std::wstring& path) {
 
 void LockFile(const std::wstring& path) { detail::State().lockedFiles.insert(HostPath(path)); }
 
+void UnlockFile(const std::wstring& path) { detail::State().lockedFiles.erase(HostPath(path)); }
+
 void HideFileTime(const std::wstring& path) { detail::State().filesWithoutTime.insert(HostPath(path)); }
 
 void AppendToFile(const std::wstring& path, const std::string& bytes) {
@@ -90,8 +92,10 @@ bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
     if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    const bool full = ShouldFail(sim::Fault::AppendFileBytesPartway);
+    const std::size_t count = full ? bytes.size() / 2 : bytes.size();
+    out.write(bytes.data(), static_cast<std::streamsize>(count));
+    return static_cast<bool>(out.flush()) && !full;
 }
 
 void CreateFolderTree(const std::wstring& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/data_dir.h"
+#include "base/run_history.h"
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/phrase_book.h"
@@ -24,6 +25,7 @@ inline void ResetProgram() {
     crashRules.clear();
     ClearPhraseBook();
     ForgetReportedRulePatterns();
+    ForgetRunHistory();
 }
 
 class SimTest : public ::testing::Test {
