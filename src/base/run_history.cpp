@@ -56,19 +56,21 @@ std::vector<HistoryEntry> ReadableLines(std::string_view bytes) {
     return entries;
 }
 
-std::vector<HistoryEntry> SelectRecent(const std::vector<HistoryEntry>& entries, std::int64_t now) {
+// Keeps the entries of the day before now, after the last state noted before
+// them, and at most kLargestRecent of all.
+void DropOlderThanADay(std::vector<HistoryEntry>& entries, std::int64_t now) {
     std::size_t first = 0;
     while (first < entries.size() && entries[first].instant <= now - kDaySeconds) ++first;
-    std::vector<HistoryEntry> recent;
+    std::size_t carried = first;
     for (std::size_t i = first; i-- > 0;) {
         if (entries[i].isEvent) continue;
-        recent.push_back(entries[i]);
+        carried = i;
         break;
     }
-    const std::size_t room = kLargestRecent - recent.size();
-    if (entries.size() - first > room) first = entries.size() - room;
-    recent.insert(recent.end(), entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
-    return recent;
+    const auto at = [&](std::size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (carried < first) entries.erase(at(carried + 1), at(first));
+    if (entries.size() - carried > kLargestRecent) carried = entries.size() - kLargestRecent;
+    entries.erase(entries.begin(), at(carried));
 }
 
 bool FileIsListed() {
@@ -149,7 +151,7 @@ void Append(bool isEvent, const wchar_t* name, std::wstring_view detail) {
     HistoryEntry entry{now.time, now.instant, isEvent, name, HistoryDetail(detail)};
     if (!isEvent) keeper.lastState = entry;
     keeper.recent.push_back(entry);
-    keeper.recent = SelectRecent(keeper.recent, now.instant);
+    DropOlderThanADay(keeper.recent, now.instant);
     if (keeper.pending.size() == kLargestPending) keeper.pending.pop_front();
     keeper.pending.push_back(std::move(entry));
     WritePending(now.instant);
@@ -182,7 +184,8 @@ void OpenRunHistory() {
             keeper.lastState = *entry;
             break;
         }
-        keeper.recent = SelectRecent(entries, now);
+        DropOlderThanADay(entries, now);
+        keeper.recent = std::move(entries);
     } else {
         // A file that is there but cannot be read may end inside a line.
         keeper.lineEndOwed = FileIsListed();
@@ -197,6 +200,10 @@ void CloseRunHistory() {
     WritePending(HistoryStampNow().instant);
 }
 
-std::vector<HistoryEntry> RecentRunHistory(std::int64_t now) { return SelectRecent(keeper.recent, now); }
+std::vector<HistoryEntry> RecentRunHistory(std::int64_t now) {
+    std::vector<HistoryEntry> recent = keeper.recent;
+    DropOlderThanADay(recent, now);
+    return recent;
+}
 
 void ForgetRunHistory() { keeper = Keeper{}; }
