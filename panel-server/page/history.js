@@ -8,6 +8,10 @@ window.vrqHistory = (() => {
   const element = (id) => document.getElementById(id);
   const svgNamespace = "http://www.w3.org/2000/svg";
   const stripWidth = 1000;
+  // Events closer than this share one mark (1.5 % of the strip is about 10
+  // pixels at the panel's width): a restart and the attempt that follows it
+  // seconds later are one place on the strip.
+  const markSpacing = 1.5;
 
   const stateLabels = {
     desligado: "Monitoramento desligado",
@@ -123,7 +127,7 @@ window.vrqHistory = (() => {
 
   function showTip(mark) {
     const tip = element("history-tip");
-    tip.textContent = mark.getAttribute("aria-label");
+    tip.textContent = mark.dataset.reasons;
     tip.hidden = false;
     tip.style.left = mark.style.left;
     tip.classList.toggle("to-left", parseFloat(mark.style.left) > 70);
@@ -134,19 +138,33 @@ window.vrqHistory = (() => {
     element("history-tip").hidden = true;
   }
 
+  // Groups of events, each at the place of its first.
+  function groupsOf(events, from, now) {
+    const groups = [];
+    for (const event of events) {
+      if (event.at < from || event.at > now) continue;
+      const percent = (place(event.at, from, now) / stripWidth) * 100;
+      const last = groups.at(-1);
+      if (last && percent - last.percent < markSpacing) last.events.push(event);
+      else groups.push({ percent, events: [event] });
+    }
+    return groups;
+  }
+
   function drawMarks(events, from, now, limit) {
     const marks = element("history-marks");
     marks.replaceChildren();
     pinned = null;
     element("history-tip").hidden = true;
-    for (const event of events) {
-      if (event.at < from || event.at > now) continue;
+    for (const group of groupsOf(events, from, now)) {
       const mark = document.createElement("button");
       mark.type = "button";
-      mark.className = `mark event-${event.name}`;
-      mark.dataset.event = event.name;
-      mark.style.left = `${((place(event.at, from, now) / stripWidth) * 100).toFixed(3)}%`;
-      mark.setAttribute("aria-label", `${clockOf(event.time)} — ${eventTexts[event.name](event.detail, limit)}`);
+      mark.className = `mark event-${group.events[0].name}`;
+      mark.dataset.events = group.events.map((event) => event.name).join(" ");
+      mark.style.left = `${group.percent.toFixed(3)}%`;
+      const reasons = group.events.map((event) => `${clockOf(event.time)} — ${eventTexts[event.name](event.detail, limit)}`);
+      mark.setAttribute("aria-label", reasons.join("; "));
+      mark.dataset.reasons = reasons.join("\n");
       mark.addEventListener("mouseenter", () => showTip(mark));
       mark.addEventListener("mouseleave", () => hideTip(mark));
       mark.addEventListener("focus", () => showTip(mark));
@@ -176,6 +194,23 @@ window.vrqHistory = (() => {
     }
   }
 
+  // Whole hours between the ends, at most six labels, none crowding an end.
+  function drawHours(from, now, zoneOf) {
+    const hours = element("strip-hours");
+    hours.replaceChildren();
+    const hour = 3600000;
+    const offset = offsetMinutes(zoneOf) * 60000;
+    const step = Math.max(1, Math.ceil((now - from) / hour / 6)) * hour;
+    for (let local = Math.ceil((from + offset) / step) * step; local - offset < now; local += step) {
+      const percent = ((local - offset - from) / (now - from)) * 100;
+      if (percent < 8 || percent > 86) continue;
+      const label = document.createElement("span");
+      label.textContent = clockAt(local - offset, zoneOf);
+      label.style.left = `${percent.toFixed(3)}%`;
+      hours.append(label);
+    }
+  }
+
   function drawLegend(segments) {
     const legend = element("history-legend");
     legend.replaceChildren();
@@ -202,6 +237,7 @@ window.vrqHistory = (() => {
     drawLegend(segments);
     element("strip-from").textContent = drawn ? clockAt(from, nowText) : "";
     element("strip-to").textContent = drawn ? `agora (${clockOf(nowText)})` : "";
+    if (drawn) drawHours(from, now, nowText);
     // A player going through the marks with the keyboard keeps their place.
     for (const mark of element("history-marks").children)
       if (focusedLabel && mark.getAttribute("aria-label") === focusedLabel) mark.focus();

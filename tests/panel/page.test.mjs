@@ -1,7 +1,8 @@
 // The panel page, served by vrq-panel, in headless Chromium with a stand-in
 // for the web view's bridge: what it posts, and how it shows what it receives.
 import assert from "node:assert/strict";
-import { statSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 
 import { freePort, launchBrowser, standInBridge, startPanel, stopPanel } from "./harness.mjs";
@@ -17,6 +18,8 @@ const runningState = {
     '[2026-12-21 10:00:05] Monitoramento iniciado: "cidade" \\ tab\tfim\r\n',
 };
 const stoppedState = { monitoring: false, suspended: false, fivem: false, seconds: 0, notice: "", logs: "" };
+// The history that the night through the engine leaves (tests/unit/night_scenario_test.cpp).
+const night = JSON.parse(readFileSync(new URL("./night-history.json", import.meta.url), "utf8"));
 
 let panel;
 let browser;
@@ -192,5 +195,137 @@ describe("inside VRQ", () => {
     });
     await page.screenshot({ path: process.env.VRQ_SCREENSHOT, fullPage: true });
     assert.ok(statSync(process.env.VRQ_SCREENSHOT).size > 10000);
+  });
+});
+
+describe("the strip of the last 24 hours", () => {
+  let page;
+  beforeEach(async () => {
+    await page?.close();
+    ({ page } = await openPage());
+    await deliver(page, { ...runningState, suspended: true, notice: "", history: night });
+  });
+  after(() => page?.close());
+
+  const seconds = (time) => Date.parse(time) / 1000;
+  const nowSecond = seconds(night.now);
+  const fromSecond = nowSecond - night.period;
+  const at = (time) => ((Math.max(seconds(time), fromSecond) - fromSecond) / night.period) * 1000;
+
+  test("the night: 22:00 to 08:40, ten hours and forty minutes", () => {
+    assert.equal(night.period, 38400);
+    assert.equal(night.entries[0][0], "2025-03-07T22:00:00-03:00");
+  });
+
+  test("one segment per state, from its time to the next state's", async () => {
+    const states = night.entries.filter(([, kind]) => kind === "estado");
+    const expected = states.map(([time, , name], i) => {
+      const end = i + 1 < states.length ? at(states[i + 1][0]) : 1000;
+      return { name, x: at(time), width: end - at(time) };
+    });
+    const drawn = await page.$$eval("#strip rect", (rects) =>
+      rects.map((r) => ({ name: r.dataset.state, x: Number(r.getAttribute("x")), width: Number(r.getAttribute("width")) })));
+    assert.equal(drawn.length, 11);
+    assert.deepEqual(drawn.map((d) => d.name), expected.map((e) => e.name));
+    for (const [i, d] of drawn.entries()) {
+      assert.ok(Math.abs(d.x - expected[i].x) < 0.01, `${i}: ${d.x} ${expected[i].x}`);
+      assert.ok(Math.abs(d.width - expected[i].width) < 0.01, `${i}: ${d.width} ${expected[i].width}`);
+    }
+    // In the city from 22:00 to the first restart at 02:00:02.
+    assert.equal(drawn[0].name, "jogo");
+    assert.ok(Math.abs(drawn[0].width - (14402 / 38400) * 1000) < 0.01);
+    assert.equal(drawn.at(-1).name, "suspenso");
+    const colours = await page.$$eval("#strip rect", (rects) => [...new Set(rects.map((r) => getComputedStyle(r).fill))]);
+    assert.equal(colours.length, 4, colours.join(" "));
+    assert.equal(await page.locator("#history-legend").innerText(),
+      "Na cidade\nRecuperação em andamento\nFiveM aberto\nReconexão suspensa");
+  });
+
+  test("a mark where each event happened, labelled with its time and reason", async () => {
+    const marks = await page.$$eval("#history-marks button", (buttons) =>
+      buttons.map((b) => ({ left: parseFloat(b.style.left), events: b.dataset.events, label: b.getAttribute("aria-label") })));
+    // A restart or the drop and the attempt seconds after it share their mark.
+    const events = night.entries.filter(([, kind]) => kind === "evento");
+    const firsts = [events[0], events[2], events[4], events[6]];
+    assert.equal(marks.length, firsts.length);
+    for (const [i, [time]] of firsts.entries())
+      assert.ok(Math.abs(marks[i].left - at(time) / 10) < 0.001, `${i}: ${marks[i].left} ${at(time) / 10}`);
+    assert.ok(Math.abs(marks[0].left - (14402 / 38400) * 100) < 0.001);
+    assert.deepEqual(marks.map((m) => m.events), ["restart tentativa", "restart tentativa", "queda tentativa", "punicao"]);
+    assert.deepEqual(marks.map((m) => m.label), [
+      "02:00 — Restart da cidade confirmado; 02:00 — Reconexão: tentativa 1 de 3",
+      "03:30 — Restart da cidade confirmado; 03:30 — Reconexão: tentativa 2 de 3",
+      "05:10 — Queda da conexão com a cidade; 05:10 — Reconexão: tentativa 3 de 3",
+      "08:30 — Punição da cidade (expulsão ou banimento)",
+    ]);
+    assert.equal(await text(page, "#strip-from"), "22:00");
+    assert.equal(await text(page, "#strip-to"), "agora (08:40)");
+    // Every second hour between, placed by the real time.
+    const hours = await page.$$eval("#strip-hours span", (spans) => spans.map((s) => [s.textContent, parseFloat(s.style.left)]));
+    assert.deepEqual(hours.map(([label]) => label), ["00:00", "02:00", "04:00", "06:00"]);
+    assert.ok(Math.abs(hours[0][1] - (7200 / 38400) * 100) < 0.001);
+  });
+
+  test("the counts of the night", async () => {
+    // 4:00:02 + 1:29:33 + 1:39:35 + 3:19:33 in the city.
+    assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 10 h 28 min");
+    assert.equal(await text(page, "#count-reconnections"), "Reconexões: 3");
+    assert.equal(await text(page, "#count-restarts"), "Restarts da cidade: 2");
+    assert.equal(await text(page, "#count-attempts"), "Tentativas restantes nesta execução: 0 de 3");
+    await deliver(page, { ...stoppedState, history: { ...night, attempts: 2 } });
+    assert.equal(await text(page, "#count-attempts"), "Tentativas restantes nesta execução: 1 de 3");
+  });
+
+  test("hover, keyboard and tap show the reason", async () => {
+    const tip = page.locator("#history-tip");
+    const marks = page.locator("#history-marks button");
+    assert.equal(await tip.isVisible(), false);
+    await marks.nth(2).hover();
+    assert.equal(await tip.innerText(), "05:10 — Queda da conexão com a cidade\n05:10 — Reconexão: tentativa 3 de 3");
+    await page.mouse.move(0, 0);
+    assert.equal(await tip.isVisible(), false);
+
+    // From the last field of the form, Tab reaches the first mark; the arrows go on.
+    await page.focus("#webhookClear");
+    let tabs = 0;
+    while (!(await page.evaluate(() => document.activeElement.classList.contains("mark"))) && tabs++ < 20)
+      await page.keyboard.press("Tab");
+    assert.equal(await tip.innerText(), "02:00 — Restart da cidade confirmado\n02:00 — Reconexão: tentativa 1 de 3");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await tip.innerText(), "03:30 — Restart da cidade confirmado\n03:30 — Reconexão: tentativa 2 de 3");
+    await page.keyboard.press("Escape");
+    assert.equal(await tip.isVisible(), false);
+    // A state message a moment later leaves the player's place alone.
+    await page.keyboard.press("ArrowRight");
+    await deliver(page, { ...runningState, history: night });
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.events), "queda tentativa");
+    await page.keyboard.press("Tab");
+    assert.equal(await tip.innerText(), "08:30 — Punição da cidade (expulsão ou banimento)");
+
+    // A tap keeps the reason up, even when the pointer leaves; a second tap puts it away.
+    await page.locator("#clear").focus();
+    await marks.nth(3).click();
+    await page.mouse.move(0, 0);
+    assert.equal(await tip.innerText(), "08:30 — Punição da cidade (expulsão ou banimento)");
+    await marks.nth(3).click();
+    await page.mouse.move(0, 0);
+    assert.equal(await tip.isVisible(), false);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+  });
+
+  test("a day without monitoring says so and draws nothing", async () => {
+    await deliver(page, { ...stoppedState, history: { now: night.now, period: 0, entries: [], attempts: 0, limit: 3 } });
+    assert.equal(await text(page, "#history-empty"), "Sem monitoramento nas últimas 24 horas.");
+    assert.equal(await page.locator("#history-drawing").isVisible(), false);
+    assert.equal(await page.locator("#history-marks button").count(), 0);
+    assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 0 min");
+    assert.equal(await text(page, "#count-reconnections"), "Reconexões: 0");
+  });
+
+  test("a picture of the strip", async () => {
+    const picture = join(dirname(process.env.VRQ_SCREENSHOT), "panel-history.png");
+    await page.locator("#history-marks button").nth(1).hover();
+    await page.locator("#history").screenshot({ path: picture });
+    assert.ok(statSync(picture).size > 5000);
   });
 });
