@@ -189,7 +189,7 @@ describe("inside VRQ", () => {
   test("a picture of the panel", async () => {
     await deliver(page, {
       ...runningState,
-      suspended: false,
+      history: night,
       config: { server: "cidade.exemplo.com:30120", first: "06:00", second: "18:00", autoReconnect: true,
         discord: true, steam: true, noRestart: false, brasilia: true },
     });
