@@ -1,5 +1,5 @@
 // Any text as a message of the panel page, with monitoring on or off and the
-// panel shown or not: a command sends at most one button command, a form is
+// panel shown or not: a command reaches at most one button, a form is
 // either refused with the notice and changes nothing, or lands whole and
 // valid in the boxes, and every state message the page receives (the full
 // one after "ready" included) is well-formed JSON.
@@ -26,6 +26,9 @@ constexpr auto kWindow = os::WindowHandle{0x42};
 // The panel host passes on strings of at most 2048 characters.
 constexpr std::size_t kMaxMessage = 2048;
 constexpr wchar_t kNotice[] = L"Confira o endere\u00E7o da cidade";
+// The buttons reached, which are not run: the form checks read the boxes as the command left them.
+std::vector<int> pressed;
+
 constexpr ControlId kFormBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
 
 struct Boxes {
@@ -170,7 +173,7 @@ int ButtonOf(const std::wstring& word, bool monitoring) {
 void CheckForm(const std::vector<std::wstring>& lines, bool saving, const Boxes& before, bool refused) {
     const Boxes after = ReadBoxes();
     if (refused) {
-        if (after != before || !sim::SentCommands().empty()) std::abort();
+        if (after != before || !pressed.empty()) std::abort();
         return;
     }
     const Boxes form{lines[1], lines[2], lines[3], lines[4], lines[5].empty() ? before.webhook : lines[5]};
@@ -194,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.size() > kMaxMessage) text.resize(kMaxMessage);
 
     sim::Reset();
+    pressed.clear();
+    SetPanelButtonRunner([](int id) { pressed.push_back(id); });
     monitorSession = MonitorSession{};
     monitorSession.monitoringActive = monitoring;
     monitorSession.panelShown = shown;
@@ -206,9 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HandlePanelCommand(kWindow, text);
     const std::vector<std::wstring> lines = Lines(text);
     const std::wstring& word = lines[0];
-    const std::vector<sim::SentCommand>& sent = sim::SentCommands();
-    if (sent.size() > 1) std::abort();
-    if (!sent.empty() && (sent[0].window != kWindow || sent[0].commandId != ButtonOf(word, monitoring))) std::abort();
+    if (pressed.size() > 1) std::abort();
+    if (!pressed.empty() && pressed[0] != ButtonOf(word, monitoring)) std::abort();
     if (word != L"ready" && monitorSession.panelShown != shown) std::abort();
     if (sim::PanelMessages().size() != (monitorSession.panelShown ? 1u : 0u)) std::abort();
     const bool form = !monitoring && (word == L"save" || word == L"start");

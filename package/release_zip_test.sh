@@ -6,6 +6,8 @@
 # loading every example crash rule and every phrase of the phrase book and
 # finding each in a FiveM log.
 # Usage: release_zip_test.sh ZIP vrq-VERSION OBJDUMP
+# The programs run under the project's Wine prefix, or directly in MSYS2 on
+# Windows itself.
 set -euo pipefail
 zip="$(realpath "$1")"
 folder="$2"
@@ -64,9 +66,18 @@ wait_for_status() {  # PORT EXPECTED: polls for up to 30 s
     return 1
 }
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-source "$here/../scripts/wine-env.sh"
 mkdir data
-VRQ_API_PORT=$port VRQ_DATA_DIR="Z:${work//\//\\}\\data" "$WINE64" "$folder/vrq.exe" </dev/null >wine.log 2>&1 &
+if [ -n "${MSYSTEM:-}" ]; then
+    start=()
+    run=()
+    data_dir=$(cygpath -w "$work/data")
+else
+    source "$here/../scripts/wine-env.sh"
+    start=("$WINE64")
+    run=("$here/../scripts/wine-run.sh")
+    data_dir="Z:${work//\//\\}\\data"
+fi
+VRQ_API_PORT=$port VRQ_DATA_DIR="$data_dir" "${start[@]}" "$folder/vrq.exe" </dev/null >wine.log 2>&1 &
 vrq=$!
 wait_for_status "$port" "HTTP/1.1 200 OK" || { echo "vrq.exe did not bring its panel server on port $port"; exit 1; }
 grep -q "Servidor do painel iniciado pelo VRQ: vrq-panel.exe na porta $port." data/vrq.log ||
@@ -78,7 +89,7 @@ wait_for_status "$port" "" || { echo "vrq-panel.exe outlived the killed vrq.exe"
 # One log line per rule, in another letter case than the file.
 patterns=$(grep -v -e '^#' -e '^$' "$here/crashes.tsv" | cut -f1)
 tr '[:lower:]' '[:upper:]' <<<"$patterns" | sed 's/^/[  1234] falha: /' >client.log
-report=$("$here/../scripts/wine-run.sh" "$folder/vrq-scan.exe" --rules "$folder/crashes.tsv" client.log | tr -d '\r')
+report=$("${run[@]}" "$folder/vrq-scan.exe" --rules "$folder/crashes.tsv" client.log | tr -d '\r')
 count=$(wc -l <<<"$patterns")
 grep -qx "regras: $count" <<<"$report" || { echo "not every rule loaded:"; echo "$report"; exit 1; }
 line=0
@@ -91,7 +102,7 @@ done <<<"$patterns"
 phrases=$(grep -v -e '^#' -e '^[[:space:]]*$' "$here/frases.tsv" | cut -f1 | tr -d '\r' |
     sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//')
 sed 's/^/[  1234] Disconnected by server: /' <<<"$phrases" >client.log
-report=$("$here/../scripts/wine-run.sh" "$folder/vrq-scan.exe" --phrases "$folder/frases.tsv" client.log | tr -d '\r')
+report=$("${run[@]}" "$folder/vrq-scan.exe" --phrases "$folder/frases.tsv" client.log | tr -d '\r')
 phraseCount=$(wc -l <<<"$phrases")
 grep -qx "frases: $phraseCount" <<<"$report" || { echo "not every phrase loaded:"; echo "$report"; exit 1; }
 line=0

@@ -32,7 +32,8 @@ std::string_view ReasonPhrase(int status) {
 PanelAnswer AnswerPanelRequest(std::string_view method, std::string_view target, const std::vector<std::string>& hosts,
                                std::uint16_t port) {
     if (!IsPanelHost(hosts, port)) return {421, kTextType, "Endereco incorreto: use 127.0.0.1 e a porta do painel.\n"};
-    if (method == "GET")
+    // HEAD is answered as GET is; the connection leaves the body out.
+    if (method == "GET" || method == "HEAD")
         for (const PageAsset& asset : PageAssets())
             if (asset.target == target) return {200, asset.contentType, asset.body};
     return {404, kTextType, "Nao encontrado.\n"};

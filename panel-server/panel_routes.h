@@ -23,7 +23,9 @@ struct HeaderField {
 // host (a name that only resolves here, such as localhost, or another port) is
 // misdirected: 421, so pages of other origins never read the panel through DNS
 // rebinding. The target is compared raw: with a query, a trailing slash or
-// percent-escapes it is another address.
+// percent-escapes it is another address. GET and HEAD of the page's own files
+// get the same answer (HEAD's without its body on the wire); any other method
+// a 404.
 PanelAnswer AnswerPanelRequest(std::string_view method, std::string_view target, const std::vector<std::string>& hosts,
                                std::uint16_t port);
 

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/private_messages.h"
+
 DrawingResources drawing;
 
 namespace {
@@ -44,6 +46,8 @@ void StartLogoLoad(const std::wstring& path, HWND window) {
 void TakeLoadedLogo() {
     if (Gdiplus::GpImage* image = loadedLogo.exchange(nullptr)) drawing.logoImage = image;
 }
+
+bool LoadedLogoWaits() { return loadedLogo.load() != nullptr; }
 
 void CreateBrushesAndFonts() {
     drawing.backgroundBrush = CreateSolidBrush(kBackgroundColour);

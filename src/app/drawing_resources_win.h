@@ -26,9 +26,6 @@ constexpr COLORREF kFieldColour = RGB(12, 28, 19);
 constexpr COLORREF kAccentColour = RGB(0, 255, 102);
 constexpr COLORREF kFieldTextColour = RGB(195, 240, 207);
 
-// WM_APP + 45: the logo has been decoded and waits to be drawn.
-constexpr UINT kLogoLoadedMessage = WM_APP + 45;
-
 // Decoding logo.png takes longer than showing the window, so a worker does it
 // while the window is created and shown; it then posts kLogoLoadedMessage to
 // that window. When no worker can be started the logo is decoded at once.
@@ -36,5 +33,7 @@ void StartLogoLoad(const std::wstring& path, HWND window);
 // The decoded logo into drawing.logoImage once the worker has finished; the
 // window calls it before it draws.
 void TakeLoadedLogo();
+// A decoded logo waits to be taken: only then does kLogoLoadedMessage mean anything.
+bool LoadedLogoWaits();
 void CreateBrushesAndFonts();
 void FreeDrawingResources();

@@ -1,13 +1,17 @@
 // Windows: the main window procedure. It paints, lays out and draws the buttons,
-// and hands commands and timer ticks to the portable operations.
+// and hands commands, VRQ's own messages and timer ticks to the portable
+// operations, which decide what they mean.
 #include "app/main_window_win.h"
 
 #include <objidl.h>  // gdiplus.h needs it and the lean windows.h leaves it out
 #include <gdiplus.h>
 
+#include <utility>
+
 #include "app/control_table_win.h"
 #include "app/drawing_resources_win.h"
 #include "app/layout.h"
+#include "app/private_messages.h"
 #include "app/window_commands.h"
 #include "base/activity_log.h"
 #include "base/control_ids.h"
@@ -19,14 +23,18 @@
 #include "os/environment.h"
 #include "os/main_window_win.h"
 #include "os/native_handles_win.h"
+#include "panel/panel_bridge.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"
 #include "panel/panel_host_win.h"
 #include "panel/panel_tick.h"
 
 static_assert(kUpdateResultMessage == WM_APP + 42);
-static_assert(kPanelCommandMessage == WM_APP + 44 && kPanelCommandMessage != kPanelFailureMessage);
+static_assert(kPanelFailureMessage == WM_APP + 43);
+static_assert(kPanelCommandMessage == WM_APP + 44);
 static_assert(kLogoLoadedMessage == WM_APP + 45);
+static_assert(kOpenPanelMessage == WM_APP + 46);
+static_assert(kButtonClicked == BN_CLICKED && kEditLostFocus == EN_KILLFOCUS);
 
 namespace {
 
@@ -34,10 +42,9 @@ using os::kLayoutProperty;
 
 constexpr UINT_PTR kMonitorTimer = 1;
 constexpr UINT_PTR kPanelTimer = 2;
-// WM_APP + 46, posted at the window's creation: the panel starts once the window
-// has been shown and painted, so that neither WebView2 nor the panel server
-// delays the first picture.
-constexpr UINT kOpenPanelMessage = WM_APP + 46;
+
+// kOpenPanelMessage is posted once; any other is someone else's.
+bool panelOpenAwaited = false;
 
 void LayoutControls(HWND window) {
     RECT client;
@@ -111,7 +118,8 @@ void OnCreate(HWND window) {
     PrepareControlsAndLog();
     SetTimer(window, kMonitorTimer, 250, nullptr);
     SetTimer(window, kPanelTimer, 1500, nullptr);
-    PostMessageW(window, kOpenPanelMessage, 0, 0);
+    SetPanelButtonRunner(RunButtonCommand);
+    panelOpenAwaited = PostMessageW(window, kOpenPanelMessage, 0, 0) != FALSE;
 }
 
 void OnDestroy(HWND window) {
@@ -127,6 +135,7 @@ void OnDestroy(HWND window) {
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsPrivateMessage(message) && !HasPostedShape(message, wParam, static_cast<std::uintptr_t>(lParam))) return 0;
     switch (message) {
         case WM_CREATE: OnCreate(window); return 0;
         case WM_DESTROY: OnDestroy(window); return 0;
@@ -142,7 +151,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         }
         case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
-        case WM_COMMAND: RunCommand(LOWORD(wParam), HIWORD(wParam) == EN_KILLFOCUS); return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const HWND sender = reinterpret_cast<HWND>(lParam);
+            RunControlCommand(id, HIWORD(wParam), sender && sender == GetDlgItem(window, id));
+            return 0;
+        }
         case WM_TIMER:
             if (wParam == kPanelTimer) {
                 PanelTick();
@@ -151,13 +165,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             return 0;
         case kUpdateResultMessage: ReceiveUpdateResult(static_cast<std::uintptr_t>(lParam)); return 0;
-        case kOpenPanelMessage: openDesktopPanel(window, DataDir + L"\\WebView2"); return 0;
-        case kPanelFailureMessage: ShowPanelFailure(); return 0;
-        case kLogoLoadedMessage: {
-            const RECT logo = LogoRect(window);
-            InvalidateRect(window, &logo, FALSE);
+        case kOpenPanelMessage:
+            if (std::exchange(panelOpenAwaited, false)) openDesktopPanel(window, DataDir + L"\\WebView2");
             return 0;
-        }
+        case kPanelFailureMessage: ReceivePanelFailure(static_cast<std::uintptr_t>(lParam)); return 0;
+        case kLogoLoadedMessage:
+            if (LoadedLogoWaits()) {
+                const RECT logo = LogoRect(window);
+                InvalidateRect(window, &logo, FALSE);
+            }
+            return 0;
         case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX: {

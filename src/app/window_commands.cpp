@@ -17,6 +17,25 @@ namespace {
 
 bool logsExpanded = true;
 
+void EndWaitsWhenUnchecked() {
+    if (!os::IsControlChecked(AutoReconnectBox)) CancelReconnectWaits();
+}
+
+// ReadServerAddress puts the normal form back into the box; its value is not needed here.
+void NormaliseServerBox() { ReadServerAddress(); }
+
+struct ControlCommand {
+    int controlId;
+    unsigned notification;
+    void (*run)();
+};
+constexpr ControlCommand kControlCommands[] = {
+    {SaveButton, kButtonClicked, SaveConfiguration},  {StartStopButton, kButtonClicked, ToggleMonitoring},
+    {ServerEdit, kEditLostFocus, NormaliseServerBox}, {AutoReconnectBox, kButtonClicked, EndWaitsWhenUnchecked},
+    {UpdateButton, kButtonClicked, StartUpdateCheck}, {SelfTestButton, kButtonClicked, RunCatalogueSelfTest},
+    {CollapseButton, kButtonClicked, ToggleLogBox},   {ClearButton, kButtonClicked, ClearActivityLog},
+};
+
 }  // namespace
 
 void PrepareControlsAndLog() {
@@ -35,23 +54,13 @@ void PrepareControlsAndLog() {
     LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
 }
 
-void RunCommand(int controlId, bool editLostFocus) {
-    switch (controlId) {
-        case SaveButton: SaveConfiguration(); break;
-        case StartStopButton: ToggleMonitoring(); break;
-        case ServerEdit:
-            if (editLostFocus) ReadServerAddress();
-            break;
-        case AutoReconnectBox:
-            if (!os::IsControlChecked(AutoReconnectBox)) CancelReconnectWaits();
-            break;
-        case UpdateButton: StartUpdateCheck(); break;
-        case SelfTestButton: RunCatalogueSelfTest(); break;
-        case CollapseButton: ToggleLogBox(); break;
-        case ClearButton: ClearActivityLog(); break;
-        default: break;
-    }
+void RunControlCommand(int controlId, unsigned notification, bool fromThatControl) {
+    if (!fromThatControl) return;
+    for (const ControlCommand& command : kControlCommands)
+        if (command.controlId == controlId && command.notification == notification) command.run();
 }
+
+void RunButtonCommand(int buttonId) { RunControlCommand(buttonId, kButtonClicked, true); }
 
 void ToggleLogBox() {
     logsExpanded = !logsExpanded;

@@ -4,6 +4,7 @@
 
 #include "base/control_ids.h"
 #include "base/data_dir.h"
+#include "base/one_box.h"
 #include "base/text.h"
 #include "os/controls.h"
 #include "os/dialogs.h"
@@ -41,7 +42,7 @@ void LogActivity(const std::wstring& message) {
 }
 
 void ClearActivityLog() {
-    const os::BoxAnswer answer = os::ShowMessageBox(
+    const std::optional<os::BoxAnswer> answer = ShowOnlyBox(
         L"Apagar os registros exibidos e o arquivo local vrq.log?\n\n"
         L"O monitoramento continuara ativo. Mensagens ja enviadas ao Discord nao serao apagadas.",
         L"VRQ - Confirmar limpeza", os::BoxStyle::QuestionYesNoDefaultNo);
@@ -49,8 +50,7 @@ void ClearActivityLog() {
     os::SetControlText(LogBox, L"");
     if (DataDir.empty()) return;
     if (!os::WriteFileBytes(LogFilePath(), "")) {
-        os::ShowMessageBox(L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.", L"VRQ",
-                           os::BoxStyle::WarningOk);
+        ShowOnlyBox(L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.", L"VRQ", os::BoxStyle::WarningOk);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/one_box.h"
 #include "base/server_address.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -40,7 +41,8 @@ void ToggleMonitoring() {
     MonitorSession& s = monitorSession;
     ReadServerAddress();
     if (!s.monitoringActive && os::IsControlChecked(AutoReconnectBox)) {
-        const os::BoxAnswer answer = os::ShowMessageBox(
+        // Asked while another box is open, the question gets no box and the start is dropped.
+        const std::optional<os::BoxAnswer> answer = ShowOnlyBox(
             L"Confirme que a cidade permite reconexao automatica. Pare o monitoramento antes de sair voluntariamente.",
             L"VRQ - Permissao", os::BoxStyle::QuestionYesNoDefaultNo);
         if (answer != os::BoxAnswer::Yes) return;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/activity_log.h"
+#include "base/one_box.h"
 #include "base/text.h"
 #include "notify/update_manifest.h"
 #include "notify/update_results.h"
@@ -99,6 +100,11 @@ void StartUpdateCheck() {
 }
 
 void ReceiveUpdateResult(std::uintptr_t token) {
+    // The result may offer the releases page in a box: while another is open it waits, still kept.
+    if (IsBoxOpen() && IsUpdateResultKept(token)) {
+        PostWhenNoBoxIsOpen(kUpdateResultMessage, token);
+        return;
+    }
     if (const std::optional<UpdateCheckResult> result = TakeUpdateResult(token)) ShowUpdateResult(*result);
 }
 
@@ -113,8 +119,8 @@ void ShowUpdateResult(const UpdateCheckResult& result) {
         return;
     }
     LogActivity(L"Nova versao disponivel: " + result.remoteVersion);
-    const os::BoxAnswer answer =
-        os::ShowMessageBox(L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?",
-                           L"VRQ - Atualizacao", os::BoxStyle::InformationYesNo);
+    const std::optional<os::BoxAnswer> answer =
+        ShowOnlyBox(L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?",
+                    L"VRQ - Atualizacao", os::BoxStyle::InformationYesNo);
     if (answer == os::BoxAnswer::Yes) os::ShellOpen(VRQ_RELEASES_PAGE, L"");
 }

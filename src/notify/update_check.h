@@ -24,7 +24,8 @@ void FetchUpdateManifest();
 // The result of one fetch, from the HTTPS answer.
 UpdateCheckResult ReadUpdateManifest();
 // The window's handling of kUpdateResultMessage: shows the result the token
-// names; a token that names none (a message from elsewhere) is ignored.
+// names, once no other box is open; a token that names none (a message from
+// elsewhere) is ignored.
 void ReceiveUpdateResult(std::uintptr_t token);
 // The outcome in the activity log, and the offer of the releases page.
 void ShowUpdateResult(const UpdateCheckResult& result);

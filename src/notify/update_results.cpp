@@ -38,6 +38,12 @@ std::optional<UpdateCheckResult> TakeUpdateResult(std::uintptr_t token) {
     return result;
 }
 
+bool IsUpdateResultKept(std::uintptr_t token) {
+    UpdateResults& r = Results();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    return r.kept.count(token) != 0;
+}
+
 void DropUpdateResults() {
     UpdateResults& r = Results();
     const std::lock_guard<std::mutex> lock(r.mutex);

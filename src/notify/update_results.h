@@ -13,5 +13,7 @@ std::uintptr_t KeepUpdateResult(UpdateCheckResult result);
 // Any thread: the result the token names, handed over once; nothing for a token
 // that names no result kept here.
 std::optional<UpdateCheckResult> TakeUpdateResult(std::uintptr_t token);
+// Any thread: whether the token names a result kept here, which stays kept.
+bool IsUpdateResultKept(std::uintptr_t token);
 // At shut-down: frees the results whose message never reached the window.
 void DropUpdateResults();

@@ -29,9 +29,6 @@ std::size_t EditTextLength(int controlId);
 std::size_t EditTextLimit(int controlId);
 void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const std::wstring& text);
 
-// The main window driven as by its own buttons: the command of a button
-// (notification code 0, no control handle), run before this returns.
-void SendCommandToWindow(WindowHandle window, int commandId);
 // Hides every child of the window that the layout recorded; children it never
 // recorded (the web panel's own window) stay as they are.
 void HideLaidOutControls(WindowHandle window);

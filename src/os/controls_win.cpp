@@ -1,4 +1,4 @@
-// Windows: the main window's child controls through their ids, and the window driven as by its buttons.
+// Windows: the main window's child controls through their ids.
 #include "os/controls.h"
 
 #include <map>
@@ -70,10 +70,6 @@ void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const s
     SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
     SendMessageW(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(control, EM_SCROLLCARET, 0, 0);
-}
-
-void SendCommandToWindow(WindowHandle window, int commandId) {
-    SendMessageW(NativeWindow(window), WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
 }
 
 void HideLaidOutControls(WindowHandle window) {

@@ -2,6 +2,7 @@
 // what the page sends in, and how the program's state goes out to it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "os/window_list.h"
@@ -9,6 +10,11 @@
 // One text message the page posted, already accepted by the host (a plain
 // string of at most 2048 characters, from the panel address).
 void HandlePanelCommand(os::WindowHandle window, const std::wstring& text);
+// The main window's own handling of a click on one of its buttons, in which
+// every panel command that reaches a button ends: a direct call, as the page
+// is part of VRQ. The window hands it over at its creation; until then such
+// commands reach nothing.
+void SetPanelButtonRunner(std::function<void(int buttonId)> run);
 
 // Sends one JSON text to the page, which receives it as a parsed object. Does
 // nothing while there is no web view; a failed post is not reported.

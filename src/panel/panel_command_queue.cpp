@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/one_box.h"
 #include "os/controls.h"
 #include "panel/panel_bridge.h"
 
@@ -39,7 +40,13 @@ void ReceivePanelMessage(os::WindowHandle window, const std::wstring& text) {
 }
 
 void RunWaitingPanelMessages(os::WindowHandle window) {
-    if (runningWaiting) return;
+    if (runningWaiting || waiting.empty()) return;
+    // Another box is open (the update's offer, the panel's warning): the page's
+    // commands wait behind it, in their order.
+    if (IsBoxOpen()) {
+        PostWhenNoBoxIsOpen(kPanelCommandMessage, 0);
+        return;
+    }
     runningWaiting = true;
     while (!waiting.empty()) {
         const std::wstring text = std::move(waiting.front());

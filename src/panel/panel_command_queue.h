@@ -19,5 +19,6 @@ constexpr unsigned kPanelCommandMessage = 0x8000 + 44;
 void ReceivePanelMessage(os::WindowHandle window, const std::wstring& text);
 // The window's handling of kPanelCommandMessage: the waiting messages, oldest
 // first, each answered by its state message as at once. A call made from inside
-// one of them (a box's own message loop) leaves the rest to the outer call.
+// one of them (a box's own message loop) leaves the rest to the outer call; one
+// made while another box is open leaves them until it has closed.
 void RunWaitingPanelMessages(os::WindowHandle window);

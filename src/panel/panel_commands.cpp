@@ -1,10 +1,11 @@
 // The web panel's commands: a command word on the first line, the form on the
 // next five for "start" and "save". Every command ends in the same operations
-// as the main window's buttons, sent to the window as their commands, and
-// every message is answered with a state message.
+// as the main window's buttons, called as their clicks call them, and every
+// message is answered with a state message.
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/config_store.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr wchar_t kFormNotice[] = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
 // The command word and the five form lines.
 constexpr std::size_t kMessageLines = 6;
+
+std::function<void(int)> runButton;
+
+void RunButton(int buttonId) {
+    if (runButton) runButton(buttonId);
+}
 
 // Commands that only reach their button.
 struct ButtonCommand {
@@ -99,7 +106,7 @@ void ApplyForm(const PanelForm& form) {
         os::SetControlChecked(kPanelOptionBoxes[i], form.options[i] == L'1');
 }
 
-void RunFormCommand(os::WindowHandle window, const std::vector<std::wstring>& lines, bool starting) {
+void RunFormCommand(const std::vector<std::wstring>& lines, bool starting) {
     MonitorSession& s = monitorSession;
     if (s.monitoringActive) return;
     const PanelForm form = ReadForm(lines);
@@ -110,9 +117,9 @@ void RunFormCommand(os::WindowHandle window, const std::vector<std::wstring>& li
     ApplyForm(form);
     if (starting) {
         s.panelStartTick = os::TickCount64();
-        os::SendCommandToWindow(window, StartStopButton);
+        RunButton(StartStopButton);
     } else {
-        os::SendCommandToWindow(window, SaveButton);
+        RunButton(SaveButton);
     }
 }
 
@@ -127,6 +134,8 @@ void SwitchToPanel(os::WindowHandle window) {
 
 }  // namespace
 
+void SetPanelButtonRunner(std::function<void(int buttonId)> run) { runButton = std::move(run); }
+
 void HandlePanelCommand(os::WindowHandle window, const std::wstring& text) {
     const std::vector<std::wstring> lines = SplitMessageLines(text);
     const std::wstring& word = lines[0];
@@ -136,12 +145,12 @@ void HandlePanelCommand(os::WindowHandle window, const std::wstring& text) {
         return;
     }
     if (word == L"stop") {
-        if (monitorSession.monitoringActive) os::SendCommandToWindow(window, StartStopButton);
+        if (monitorSession.monitoringActive) RunButton(StartStopButton);
     } else if (word == L"start" || word == L"save") {
-        RunFormCommand(window, lines, word == L"start");
+        RunFormCommand(lines, word == L"start");
     } else {
         for (const ButtonCommand& command : kButtonCommands)
-            if (word == command.word) os::SendCommandToWindow(window, command.button);
+            if (word == command.word) RunButton(command.button);
     }
     PushPanelState(false);
 }

@@ -12,6 +12,7 @@
 #include "panel/panel_address.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_command_queue.h"
+#include "panel/panel_failure.h"
 #include "panel/panel_server_start.h"
 #include "panel/webview2_environment_win.h"
 
@@ -28,9 +29,7 @@ ComPtr<ICoreWebView2> panelWebView;
 
 // The step's own HRESULT, or E_FAIL for a step that failed without one (an
 // error page, a missing object), travels with the message.
-void ReportPanelFailure(HWND window, HRESULT failure) {
-    PostMessageW(window, kPanelFailureMessage, static_cast<WPARAM>(failure), 0);
-}
+void ReportFailure(HRESULT failure) { ReportPanelFailure(static_cast<std::uint32_t>(failure)); }
 
 // A step that succeeded but gave no object failed all the same.
 HRESULT FailedOrEmpty(HRESULT result, const void* object) {
@@ -132,14 +131,14 @@ public:
         BOOL success = FALSE;
         args->get_IsSuccess(&success);
         if (HttpStatus(args) >= 400) {
-            if (IsWindow(window_)) ReportPanelFailure(window_, E_FAIL);
+            if (IsWindow(window_)) ReportFailure(E_FAIL);
             return S_OK;
         }
         // A navigation the lock cancelled ends as "operation canceled": not a failure.
         COREWEBVIEW2_WEB_ERROR_STATUS error = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
         if (!success && IsWindow(window_) && SUCCEEDED(args->get_WebErrorStatus(&error)) &&
             error != COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED)
-            ReportPanelFailure(window_, E_FAIL);
+            ReportFailure(E_FAIL);
         return S_OK;
     }
 
@@ -209,7 +208,7 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Controller* controller) override {
         if (!IsWindow(window_)) return S_OK;
         if (FAILED(errorCode) || !controller) {
-            ReportPanelFailure(window_, FailedOrEmpty(errorCode, controller));
+            ReportFailure(FailedOrEmpty(errorCode, controller));
             return S_OK;
         }
         HRESULT step = KeepController(controller);
@@ -227,7 +226,7 @@ public:
 private:
     HRESULT GiveUp(HRESULT failure) {
         ClosePanel();
-        ReportPanelFailure(window_, failure);
+        ReportFailure(failure);
         return S_OK;
     }
 
@@ -242,12 +241,12 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* environment) override {
         if (!IsWindow(window_)) return S_OK;
         if (FAILED(errorCode) || !environment) {
-            ReportPanelFailure(window_, FailedOrEmpty(errorCode, environment));
+            ReportFailure(FailedOrEmpty(errorCode, environment));
             return S_OK;
         }
         const HRESULT started = Hand(new ControllerCompletedHandler(window_),
                                      [&](auto* h) { return environment->CreateCoreWebView2Controller(window_, h); });
-        if (FAILED(started)) ReportPanelFailure(window_, started);
+        if (FAILED(started)) ReportFailure(started);
         return S_OK;
     }
 
@@ -262,7 +261,7 @@ void openDesktopPanel(HWND window, const std::wstring& userDataFolder) {
     EnsurePanelServer(ReadApiPort());
     const HRESULT started = Hand(new EnvironmentCompletedHandler(window),
                                  [&](auto* h) { return StartWebView2Environment(userDataFolder, h); });
-    if (FAILED(started)) ReportPanelFailure(window, started);
+    if (FAILED(started)) ReportFailure(started);
 }
 
 void ResizePanel(HWND window) {

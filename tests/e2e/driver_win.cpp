@@ -12,6 +12,7 @@ namespace {
 struct BoxSearch {
     DWORD processId;
     std::wstring caption;
+    bool anyCaption;
     HWND found;
 };
 
@@ -23,7 +24,7 @@ BOOL CALLBACK MatchBox(HWND window, LPARAM param) {
     wchar_t caption[256];
     if (owner == search->processId && IsWindowVisible(window) && GetClassNameW(window, className, 64) &&
         std::wstring(className) == L"#32770" && GetWindowTextW(window, caption, 256) >= 0 &&
-        search->caption == caption) {
+        (search->anyCaption || search->caption == caption)) {
         search->found = window;
         return FALSE;
     }
@@ -75,6 +76,8 @@ bool VrqProcess::Kill() {
     return WaitForSingleObject(process_.hProcess, 20000) == WAIT_OBJECT_0;
 }
 
+bool VrqProcess::Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+
 std::vector<ChildInfo> VrqProcess::Children() const {
     std::vector<ChildInfo> children;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -111,12 +114,18 @@ void VrqProcess::LeaveEdit(int id) const {
 HWND VrqProcess::WaitForBox(const std::wstring& caption, DWORD timeoutMs) const {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     do {
-        BoxSearch search{process_.dwProcessId, caption, nullptr};
+        BoxSearch search{process_.dwProcessId, caption, false, nullptr};
         EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(50);
     } while (GetTickCount64() < deadline);
     return nullptr;
+}
+
+HWND VrqProcess::OpenBox() const {
+    BoxSearch search{process_.dwProcessId, L"", true, nullptr};
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 std::wstring VrqProcess::BoxText(HWND box) const {

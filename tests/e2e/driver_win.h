@@ -34,6 +34,7 @@ public:
     int Close();
     // Ends the process as a crash or the task manager would; false when it does not end.
     bool Kill();
+    bool Running() const;
 
     HWND Window() const { return window_; }
     HWND Control(int id) const { return GetDlgItem(window_, id); }
@@ -51,6 +52,8 @@ public:
 
     // Waits for a message box of this process with the caption; null on time-out.
     HWND WaitForBox(const std::wstring& caption, DWORD timeoutMs = 30000) const;
+    // A message box of this process, whatever its caption; null when none is open.
+    HWND OpenBox() const;
     std::wstring BoxText(HWND box) const;
     void Answer(HWND box, int buttonId) const;
     // Waits until the window has handled everything sent before.

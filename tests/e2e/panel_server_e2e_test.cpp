@@ -56,8 +56,9 @@ private:
     u_short port_ = 0;
 };
 
-// The status line of a GET of the panel page; empty when nothing answers.
-std::string PanelStatusLine(u_short port) {
+// The whole answer to a request for the panel page, read until the server
+// closes the connection; empty when nothing answers.
+std::string PanelAnswer(u_short port, const std::string& method) {
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address = Loopback(port);
     std::string answer;
@@ -66,15 +67,20 @@ std::string PanelStatusLine(u_short port) {
     const DWORD receiveLimitMs = 2000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveLimitMs), sizeof receiveLimitMs);
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request =
-            "GET /painel/cliente HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+        const std::string request = method + " /painel/cliente HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                    "\r\nConnection: close\r\n\r\n";
         send(s, request.data(), static_cast<int>(request.size()), 0);
-        char buffer[512];
+        char buffer[4096];
         int got;
-        while (answer.find("\r\n") == std::string::npos && (got = recv(s, buffer, sizeof buffer, 0)) > 0)
+        while ((got = recv(s, buffer, sizeof buffer, 0)) > 0)
             answer.append(buffer, static_cast<std::size_t>(got));
     }
     closesocket(s);
+    return answer;
+}
+
+std::string PanelStatusLine(u_short port) {
+    const std::string answer = PanelAnswer(port, "GET");
     return answer.substr(0, answer.find("\r\n"));
 }
 
@@ -151,6 +157,13 @@ TEST_F(PanelServer, StartedWhenNothingServesThePortAndEndedWithANormalClose) {
     EXPECT_NE(ReadBytes(data_.File(L"vrq-panel.log")).find("servindo http://127.0.0.1:" + std::to_string(port)),
               std::string::npos)
         << "the server's own line goes to its file in the data folder";
+    // HEAD gets GET's status line and headers, and nothing after them.
+    const std::string get = PanelAnswer(port, "GET");
+    const std::string head = PanelAnswer(port, "HEAD");
+    const std::size_t headEnd = get.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos) << get;
+    EXPECT_GT(get.size(), headEnd + 4) << "the page has a body";
+    EXPECT_EQ(head, get.substr(0, headEnd + 4));
     AnswerWarning(port);
     EXPECT_EQ(vrq_.Close(), 0);
     EXPECT_TRUE(WaitForStatusLine(port, false)) << "the server outlived vrq.exe";

@@ -37,6 +37,23 @@ TEST(AnswerPanelRequest, ThePageIsHtmlThatLoadsItsOwnFiles) {
     }
 }
 
+// HEAD must tell what GET would give: the same status, type and length.
+TEST(AnswerPanelRequest, HeadIsAnsweredAsGetAndOtherMethodsNotAtAll) {
+    const std::vector<std::string> host{"127.0.0.1:8000"};
+    for (const char* target : {"/painel/cliente", "/painel/cliente/panel.js", "/painel/cliente/panel.css",
+                               "/painel/cliente/logo.png", "/painel/cliente/", "/nada"}) {
+        const PanelAnswer get = AnswerPanelRequest("GET", target, host, 8000);
+        const PanelAnswer head = AnswerPanelRequest("HEAD", target, host, 8000);
+        EXPECT_EQ(head.status, get.status) << target;
+        EXPECT_EQ(head.contentType, get.contentType) << target;
+        EXPECT_EQ(head.body, get.body) << target;
+        EXPECT_EQ(AnswerHead(head, false), AnswerHead(get, false)) << target;
+    }
+    EXPECT_EQ(AnswerPanelRequest("HEAD", "/painel/cliente", host, 8001).status, 421);
+    for (const char* method : {"head", "POST", "PUT", "OPTIONS", "GETX", "HEADER"})
+        EXPECT_EQ(AnswerPanelRequest(method, "/painel/cliente", host, 8000).status, 404) << method;
+}
+
 namespace {
 
 // Feeds received in pieces of the given size, as a connection sees it arrive.

@@ -51,6 +51,18 @@ describe("vrq-panel on its port", () => {
     }
   });
 
+  test("HEAD of each file gives GET's status line and headers, and no body", async () => {
+    const files = ["/painel/cliente", "/painel/cliente/panel.js", "/painel/cliente/panel.css", "/painel/cliente/logo.png"];
+    for (const target of files) {
+      const full = await get(port, target);
+      const head = await get(port, target, [`Host: 127.0.0.1:${port}`], "HEAD");
+      assert.equal(head.status, 200, target);
+      assert.deepEqual(head.headers, full.headers, target);
+      assert.ok(Number(head.headers["content-length"]) > 0, target);
+      assert.equal(head.answer, head.answer.split("\r\n\r\n")[0] + "\r\n\r\n", `${target}: nothing after the head`);
+    }
+  });
+
   test("the page's policy allows nothing but its own files", async () => {
     const { headers } = await get(port, "/painel/cliente");
     const policy = headers["content-security-policy"];
@@ -74,7 +86,8 @@ describe("vrq-panel on its port", () => {
       ["GET", "/painel/panel.js"],
       ["GET", "/painel/cliente/../cliente"],
       ["POST", "/painel/cliente"],
-      ["HEAD", "/painel/cliente"],
+      ["HEAD", "/painel/cliente/"],
+      ["head", "/painel/cliente"],
       ["OPTIONS", "/painel/cliente"],
     ];
     for (const [method, target] of cases) {
@@ -122,7 +135,7 @@ describe("vrq-panel on its port", () => {
       rest = rest.slice(end + 4 + (method === "HEAD" ? 0 : Number(headers["content-length"])));
       return status;
     });
-    assert.deepEqual(statuses, [200, 404, 200], answer);
+    assert.deepEqual(statuses, [200, 200, 200], answer);
     assert.equal(rest, "", "nothing after the last answer");
   });
 

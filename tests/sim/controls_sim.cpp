@@ -1,7 +1,5 @@
 // Simulated controls: a record per id, created on first use; the main window's
-// commands, hides and repaints recorded.
-#include <utility>
-
+// hides and repaints recorded.
 #include "os/controls.h"
 #include "state.h"
 
@@ -9,10 +7,6 @@ namespace sim {
 
 Control& ControlState(int controlId) { return detail::State().controls[controlId]; }
 
-const std::vector<SentCommand>& SentCommands() { return detail::State().sentCommands; }
-void SetCommandHandler(std::function<void(int commandId)> handler) {
-    detail::State().commandHandler = std::move(handler);
-}
 const std::vector<os::WindowHandle>& HideRequests() { return detail::State().hideRequests; }
 const std::vector<os::WindowHandle>& RepaintRequests() { return detail::State().repaintRequests; }
 
@@ -46,14 +40,6 @@ void ReplaceEditRange(int controlId, std::size_t start, std::size_t end, const s
     const std::size_t kept = current.size() - (end - start);
     const std::size_t room = control.limit > kept ? control.limit - kept : 0;
     current.replace(start, end - start, text.substr(0, room));
-}
-
-void SendCommandToWindow(WindowHandle window, int commandId) {
-    auto& machine = sim::detail::State();
-    machine.sentCommands.push_back(sim::SentCommand{window, commandId});
-    // A copy: the command may install another handler while it runs.
-    const auto handler = machine.commandHandler;
-    if (handler) handler(commandId);
 }
 
 void HideLaidOutControls(WindowHandle window) {

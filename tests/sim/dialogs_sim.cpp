@@ -1,4 +1,6 @@
 // Simulated message boxes: recorded, and answered from the test's script.
+#include <utility>
+
 #include "os/dialogs.h"
 #include "state.h"
 
@@ -8,6 +10,8 @@ void QueueAnswer(os::BoxAnswer answer) { detail::State().answers.push_back(answe
 
 const std::vector<ShownBox>& ShownBoxes() { return detail::State().shownBoxes; }
 
+void WhileNextBoxIsOpen(std::function<void()> delivery) { detail::State().whileBoxIsOpen = std::move(delivery); }
+
 }  // namespace sim
 
 namespace os {
@@ -15,6 +19,8 @@ namespace os {
 BoxAnswer ShowMessageBox(const std::wstring& text, const std::wstring& caption, BoxStyle style) {
     auto& machine = sim::detail::State();
     machine.shownBoxes.push_back(sim::ShownBox{text, caption, style});
+    // Taken first: what runs meanwhile may open a box of its own.
+    if (const auto delivery = std::exchange(machine.whileBoxIsOpen, nullptr)) delivery();
     if (machine.answers.empty()) return style == BoxStyle::WarningOk ? BoxAnswer::Ok : BoxAnswer::No;
     const BoxAnswer answer = machine.answers.front();
     machine.answers.pop_front();

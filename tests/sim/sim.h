@@ -72,14 +72,6 @@ struct Control {
 };
 Control& ControlState(int controlId);
 
-// The main window as the web panel drives it. A command sent to it is recorded,
-// then handed to the handler, if any (a test may run the program's own RunCommand).
-struct SentCommand {
-    os::WindowHandle window;
-    int commandId;
-};
-const std::vector<SentCommand>& SentCommands();
-void SetCommandHandler(std::function<void(int commandId)> handler);
 // One entry per call: the window whose laid-out controls were hidden (every
 // control used so far then counts as hidden), and the window repainted.
 const std::vector<os::WindowHandle>& HideRequests();
@@ -97,6 +89,9 @@ struct ShownBox {
 };
 void QueueAnswer(os::BoxAnswer answer);
 const std::vector<ShownBox>& ShownBoxes();
+// Runs once, inside the next box, before it is answered: what the box's own
+// message loop delivers to the window while it is open.
+void WhileNextBoxIsOpen(std::function<void()> delivery);
 
 // Processes: this program runs as process 4242 unless told otherwise.
 std::uint32_t AddProcess(const std::wstring& imageName, const std::wstring& imagePath = L"");

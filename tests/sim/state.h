@@ -41,14 +41,13 @@ struct Machine {
     std::wstring executablePath;
     std::optional<std::wstring> roamingFolder;
     std::map<int, Control> controls;
-    std::vector<SentCommand> sentCommands;
-    std::function<void(int)> commandHandler;
     std::vector<os::WindowHandle> hideRequests;
     std::vector<os::WindowHandle> repaintRequests;
     std::vector<std::wstring> panelMessages;
     int panelShowRequests = 0;
     std::deque<os::BoxAnswer> answers;
     std::vector<ShownBox> shownBoxes;
+    std::function<void()> whileBoxIsOpen;
     std::map<Fault, FaultPlan> faults;
     std::string user = "player";
     std::uint32_t ownProcessId = 4242;

@@ -43,7 +43,8 @@ TEST_F(PanelPortTest, ReadApiPortKeepsItsFirstAnswer) {
 }
 
 TEST_F(PanelPortTest, TheFailureBoxIsAWarningNamingThePort) {
-    ShowPanelFailure();
+    ReportPanelFailure(0x80004005);
+    ReceivePanelFailure(0x80004005);
     ASSERT_EQ(sim::ShownBoxes().size(), 1u);
     const sim::ShownBox& box = sim::ShownBoxes()[0];
     EXPECT_EQ(box.text,

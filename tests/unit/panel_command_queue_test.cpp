@@ -3,22 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "app/window_commands.h"
 #include "base/activity_log.h"
 #include "engine_fixture.h"
 #include "panel/panel_command_queue.h"
+#include "panel_buttons.h"
 
 namespace {
 
 constexpr auto kMainWindow = os::WindowHandle{0x5150};
 constexpr const wchar_t* kStartWithReconnect = L"start\nhost:30120\n\n\n10000\n";
-
-std::vector<int> SentIds() {
-    std::vector<int> ids;
-    for (const sim::SentCommand& sent : sim::SentCommands())
-        ids.push_back(sent.commandId);
-    return ids;
-}
 
 // The wake-ups the window was sent (the update check's own messages aside).
 std::size_t TakeWakeUps() {
@@ -41,7 +34,7 @@ class PanelMessageQueue : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sim::SetCommandHandler([](int id) { RunCommand(id, false); });
+        RecordPanelButtons();
         monitorSession.panelShown = true;
     }
 };
@@ -62,14 +55,14 @@ TEST_F(PanelMessageQueue, StartAndClearRunFromTheWindowsLoopAfterTheCallbackRetu
         SetUp();
         LogActivity(L"linha");
         ReceivePanelMessage(kMainWindow, c.message);
-        EXPECT_TRUE(sim::SentCommands().empty());
+        EXPECT_TRUE(PressedButtons().empty());
         EXPECT_TRUE(sim::ShownBoxes().empty());
         EXPECT_TRUE(sim::PanelMessages().empty());
         EXPECT_EQ(TakeWakeUps(), 1u);
 
         sim::QueueAnswer(os::BoxAnswer::Yes);
         RunWaitingPanelMessages(kMainWindow);
-        EXPECT_EQ(SentIds(), std::vector<int>{c.button});
+        EXPECT_EQ(PressedButtons(), std::vector<int>{c.button});
         ASSERT_EQ(sim::ShownBoxes().size(), 1u);
         EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
         // The state message follows the command, as it did inside the callback.
@@ -106,7 +99,7 @@ TEST_F(PanelMessageQueue, OtherMessagesRunAtOnceWhileNothingWaits) {
         SCOPED_TRACE(ToUtf8(c.message));
         SetUp();
         ReceivePanelMessage(kMainWindow, c.message);
-        EXPECT_EQ(SentIds(), c.sent);
+        EXPECT_EQ(PressedButtons(), c.sent);
         EXPECT_EQ(sim::PanelMessages().size(), 1u);
         EXPECT_EQ(sim::PanelShowRequests(), c.shown);
         EXPECT_EQ(TakeWakeUps(), 0u);
@@ -116,7 +109,7 @@ TEST_F(PanelMessageQueue, OtherMessagesRunAtOnceWhileNothingWaits) {
 TEST_F(PanelMessageQueue, MessagesAfterAWaitingCommandKeepThePagesOrder) {
     for (const wchar_t* message : {L"clear", L"test", L"ready", L"stop", kStartWithReconnect, L"stop"})
         ReceivePanelMessage(kMainWindow, message);
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
     EXPECT_TRUE(sim::PanelMessages().empty());
     EXPECT_EQ(sim::PanelShowRequests(), 0);
     EXPECT_EQ(TakeWakeUps(), 1u);  // one wake-up for the whole queue
@@ -125,7 +118,7 @@ TEST_F(PanelMessageQueue, MessagesAfterAWaitingCommandKeepThePagesOrder) {
     sim::QueueAnswer(os::BoxAnswer::Yes);  // start
     RunWaitingPanelMessages(kMainWindow);
     // The first stop came while monitoring was off; the second after the start.
-    EXPECT_EQ(SentIds(), (std::vector<int>{ClearButton, SelfTestButton, StartStopButton, StartStopButton}));
+    EXPECT_EQ(PressedButtons(), (std::vector<int>{ClearButton, SelfTestButton, StartStopButton, StartStopButton}));
     EXPECT_EQ(sim::PanelShowRequests(), 1);
     EXPECT_FALSE(monitorSession.monitoringActive);
     const std::vector<std::wstring>& states = sim::PanelMessages();
@@ -142,19 +135,19 @@ TEST_F(PanelMessageQueue, MessagesAfterAWaitingCommandKeepThePagesOrder) {
 // and the window's wake-up before the box is answered.
 TEST_F(PanelMessageQueue, AMessageArrivingWhileAQueuedCommandRunsWaitsForIt) {
     bool nested = false;
-    sim::SetCommandHandler([&](int id) {
+    RecordPanelButtons([&](int id) {
         if (id == StartStopButton && !nested) {
             nested = true;
             ReceivePanelMessage(kMainWindow, L"stop");
             RunWaitingPanelMessages(kMainWindow);
-            EXPECT_EQ(sim::SentCommands().size(), 1u) << "the stop ran inside the start";
+            EXPECT_EQ(PressedButtons().size(), 1u) << "the stop ran inside the start";
         }
-        RunCommand(id, false);
+        RunButtonCommand(id);
     });
     sim::QueueAnswer(os::BoxAnswer::Yes);
     ReceivePanelMessage(kMainWindow, kStartWithReconnect);
     RunWaitingPanelMessages(kMainWindow);
-    EXPECT_EQ(SentIds(), (std::vector<int>{StartStopButton, StartStopButton}));
+    EXPECT_EQ(PressedButtons(), (std::vector<int>{StartStopButton, StartStopButton}));
     EXPECT_FALSE(monitorSession.monitoringActive);
     ASSERT_EQ(sim::PanelMessages().size(), 2u);
     EXPECT_TRUE(ShowsMonitoring(sim::PanelMessages()[0], true));
@@ -163,7 +156,7 @@ TEST_F(PanelMessageQueue, AMessageArrivingWhileAQueuedCommandRunsWaitsForIt) {
 
 TEST_F(PanelMessageQueue, AWakeUpFromElsewhereRunsOnlyWhatWaits) {
     RunWaitingPanelMessages(kMainWindow);
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
     EXPECT_TRUE(sim::PanelMessages().empty());
 }
 
@@ -172,7 +165,7 @@ TEST_F(PanelMessageQueue, AWindowThatCannotBeToldHoldsNothingBack) {
     ReceivePanelMessage(kMainWindow, L"clear");
     sim::RefusePostedMessages(false);
     RunWaitingPanelMessages(kMainWindow);
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
     ReceivePanelMessage(kMainWindow, L"test");
-    EXPECT_EQ(SentIds(), std::vector<int>{SelfTestButton});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{SelfTestButton});
 }

@@ -1,27 +1,18 @@
 #include <string>
 #include <vector>
 
-#include "app/window_commands.h"
 #include "base/activity_log.h"
 #include "base/server_address.h"
 #include "engine_fixture.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"
+#include "panel_buttons.h"
 
 namespace {
 
 constexpr auto kMainWindow = os::WindowHandle{0x5150};
 const std::wstring kNotice = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
 const std::wstring kKeptWebhook = L"https://discord.com/api/webhooks/1/mantido";
-
-std::vector<int> SentIds() {
-    std::vector<int> ids;
-    for (const sim::SentCommand& sent : sim::SentCommands()) {
-        EXPECT_EQ(sent.window, kMainWindow);
-        ids.push_back(sent.commandId);
-    }
-    return ids;
-}
 
 std::wstring NoticeOf(const std::wstring& json) {
     const std::wstring marker = L",\"notice\":\"";
@@ -56,7 +47,7 @@ class PanelCommandTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        sim::SetCommandHandler([](int id) { RunCommand(id, false); });
+        RecordPanelButtons();
         monitorSession.panelShown = true;
         sim::ControlState(ServerEdit).text = L"antiga:1";
         sim::ControlState(Restart1Edit).text = L"01:00";
@@ -77,16 +68,16 @@ protected:
 
 TEST_F(PanelCommandTest, StartWritesTheFormAsReceivedAndStartsAfterTheConfirmation) {
     std::wstring serverAtStart;
-    sim::SetCommandHandler([&](int id) {
+    RecordPanelButtons([&](int id) {
         serverAtStart = sim::ControlState(ServerEdit).text;
-        RunCommand(id, false);
+        RunButtonCommand(id);
     });
     sim::SetTick(kPlainStart + 777);
     sim::QueueAnswer(os::BoxAnswer::Yes);
 
     const std::wstring state = Send(L"start\nfivem://connect/host:30120\n06:00\n18:00\n10000\n");
 
-    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});  // no check box click on the way
+    EXPECT_EQ(PressedButtons(), std::vector<int>{StartStopButton});  // no check box click on the way
     EXPECT_EQ(serverAtStart, L"fivem://connect/host:30120");
     EXPECT_EQ(sim::ControlState(Restart1Edit).text, L"06:00");
     EXPECT_EQ(sim::ControlState(Restart2Edit).text, L"18:00");
@@ -105,14 +96,14 @@ TEST_F(PanelCommandTest, StartWritesTheFormAsReceivedAndStartsAfterTheConfirmati
 TEST_F(PanelCommandTest, ADeclinedConfirmationLeavesMonitoringOff) {
     sim::QueueAnswer(os::BoxAnswer::No);
     const std::wstring state = Send(L"start\nhost:30120\n\n\n10000\n");
-    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{StartStopButton});
     EXPECT_FALSE(monitorSession.monitoringActive);
     EXPECT_NE(state.find(L"{\"monitoring\":false,"), std::wstring::npos);
 }
 
 TEST_F(PanelCommandTest, SaveWithEmptyFieldsAndADashSavesAnEmptyConfigurationWithoutWebhook) {
     const std::wstring state = Send(L"save\n\n\n\n00000\n-");
-    EXPECT_EQ(SentIds(), std::vector<int>{SaveButton});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{SaveButton});
     EXPECT_EQ(FileLines(L"config.txt"), (std::vector<std::string>{"", "", "", "0", "0", "0", "0", "", "0"}));
     EXPECT_EQ(sim::ControlState(WebhookEdit).text, L"");
     EXPECT_EQ(NoticeOf(state), L"");
@@ -151,7 +142,7 @@ TEST_F(PanelCommandTest, AFormFailingAnyCheckChangesNothingAndSendsTheNoticeOnce
         EXPECT_EQ(NoticeOf(Send(L"nada")), L"") << ToUtf8(form);
         EXPECT_EQ(ReadFormControls(), before) << ToUtf8(form);
     }
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
     EXPECT_FALSE(sim::FileExists(DataFile(L"config.txt")));
     EXPECT_FALSE(monitorSession.monitoringActive);
 }
@@ -186,10 +177,10 @@ TEST_F(PanelCommandTest, EveryAcceptedFormIsWrittenAndSaved) {
     };
     for (const Case& c : cases) {
         sim::ControlState(WebhookEdit).text = kKeptWebhook;
-        const std::size_t saves = sim::SentCommands().size();
+        const std::size_t saves = PressedButtons().size();
         EXPECT_EQ(NoticeOf(Send(c.message)), L"") << ToUtf8(c.message);
-        EXPECT_EQ(sim::SentCommands().size(), saves + 1);
-        EXPECT_EQ(sim::SentCommands().back().commandId, SaveButton);
+        EXPECT_EQ(PressedButtons().size(), saves + 1);
+        EXPECT_EQ(PressedButtons().back(), SaveButton);
         // Saving itself writes the normal form back into the box.
         EXPECT_EQ(sim::ControlState(ServerEdit).text, NormaliseServerAddress(c.server));
         const FormControls form = ReadFormControls();
@@ -209,14 +200,14 @@ TEST_F(PanelCommandTest, FormsAndStopFollowTheMonitoringState) {
         EXPECT_TRUE(monitorSession.monitoringActive);
     }
     EXPECT_EQ(ReadFormControls(), before);
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
 
     Send(L"stop\nextra");
-    EXPECT_EQ(SentIds(), std::vector<int>{StartStopButton});
+    EXPECT_EQ(PressedButtons(), std::vector<int>{StartStopButton});
     EXPECT_FALSE(monitorSession.monitoringActive);
     EXPECT_EQ(Messages().back(), L"Monitoramento parado pelo usuario.");
     Send(L"stop");  // already off
-    EXPECT_EQ(sim::SentCommands().size(), 1u);
+    EXPECT_EQ(PressedButtons().size(), 1u);
 }
 
 TEST_F(PanelCommandTest, PlainCommandsSendTheirButtonAndUnknownWordsNothing) {
@@ -234,13 +225,12 @@ TEST_F(PanelCommandTest, PlainCommandsSendTheirButtonAndUnknownWordsNothing) {
         {L"\nclear", {}},
         {L"limpar", {}},
     };
-    sim::SetCommandHandler(nullptr);
+    RecordPanelButtons(nullptr);
     for (const Case& c : cases) {
-        const std::size_t before = sim::SentCommands().size();
+        const std::size_t before = PressedButtons().size();
         const std::wstring state = Send(c.message);
-        std::vector<int> sent;
-        for (std::size_t i = before; i < sim::SentCommands().size(); ++i)
-            sent.push_back(sim::SentCommands()[i].commandId);
+        const std::vector<int> sent(PressedButtons().begin() + static_cast<std::ptrdiff_t>(before),
+                                    PressedButtons().end());
         EXPECT_EQ(sent, c.sent) << ToUtf8(c.message);
         EXPECT_FALSE(HasConfig(state));
         EXPECT_EQ(NoticeOf(state), L"");
@@ -271,6 +261,6 @@ TEST_F(PanelCommandTest, ReadyHidesTheControlsOnceAndIsAlwaysAnsweredWithTheFull
     EXPECT_EQ(sim::RepaintRequests(), std::vector<os::WindowHandle>{kMainWindow});
     EXPECT_FALSE(sim::ControlState(LogBox).shown);
     EXPECT_FALSE(sim::ControlState(ServerEdit).shown);
-    EXPECT_TRUE(sim::SentCommands().empty());
+    EXPECT_TRUE(PressedButtons().empty());
     EXPECT_FALSE(HasConfig(Send(L"ready\r")));
 }

@@ -160,7 +160,7 @@ TEST_F(RecoveryTest, AScheduledRecoveryIsDroppedSilentlyWhenTheBoxIsUnchecked) {
     monitorSession.recoveryDueTick = os::TickCount32() + 250;
     const std::size_t lines = Messages().size();
     sim::ControlState(AutoReconnectBox).checked = false;
-    RunCommand(AutoReconnectBox, false);
+    RunButtonCommand(AutoReconnectBox);
     sim::ControlState(AutoReconnectBox).checked = true;
     Tick(4);
     EXPECT_FALSE(monitorSession.recoveryPending);

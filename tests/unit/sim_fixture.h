@@ -13,6 +13,7 @@
 #include "detect/phrase_book.h"
 #include "monitor/log_watcher.h"
 #include "monitor/monitor_session.h"
+#include "panel/panel_bridge.h"
 #include "sim.h"
 
 // The program as it starts, on a fresh simulated machine: every piece of its
@@ -26,6 +27,7 @@ inline void ResetProgram() {
     ClearPhraseBook();
     ForgetReportedRulePatterns();
     ForgetRunHistory();
+    SetPanelButtonRunner(nullptr);
 }
 
 class SimTest : public ::testing::Test {

@@ -26,12 +26,12 @@ TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheFourLinesInO
 
 TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
     PrepareControlsAndLog();
-    RunCommand(CollapseButton, false);
+    RunButtonCommand(CollapseButton);
     EXPECT_FALSE(sim::ControlState(LogBox).shown);
     EXPECT_EQ(sim::ControlState(CollapseButton).text, L"EXPANDIR");
     LogActivity(L"oculto");  // a hidden box still receives entries
     EXPECT_NE(sim::ControlState(LogBox).text.find(L"oculto"), std::wstring::npos);
-    RunCommand(CollapseButton, false);
+    RunButtonCommand(CollapseButton);
     EXPECT_TRUE(sim::ControlState(LogBox).shown);
     EXPECT_EQ(sim::ControlState(CollapseButton).text, L"RECOLHER");
 }
@@ -39,28 +39,95 @@ TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
 TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
     monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
     sim::ControlState(AutoReconnectBox).checked = true;
-    RunCommand(AutoReconnectBox, false);
+    RunButtonCommand(AutoReconnectBox);
     EXPECT_TRUE(monitorSession.preparingDependencies && monitorSession.awaitingLaunch &&
                 monitorSession.recoveryPending);
     sim::ControlState(AutoReconnectBox).checked = false;
-    RunCommand(AutoReconnectBox, false);
+    RunButtonCommand(AutoReconnectBox);
     EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
                  monitorSession.recoveryPending);
 }
 
-TEST_F(WindowCommandsTest, ServerEditIsNormalisedOnlyWhenItLosesTheFocus) {
-    sim::ControlState(ServerEdit).text = L"  fivem://connect/cidade:30120  ";
-    RunCommand(ServerEdit, false);
-    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"  fivem://connect/cidade:30120  ");
-    RunCommand(ServerEdit, true);
-    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:30120");
-}
-
 TEST_F(WindowCommandsTest, SaveAndClearReachTheirOperations) {
     sim::QueueAnswer(os::BoxAnswer::Yes);
-    RunCommand(SaveButton, false);
+    RunButtonCommand(SaveButton);
     EXPECT_EQ(FileLines(L"config.txt").size(), 9u);
-    RunCommand(ClearButton, false);
+    RunButtonCommand(ClearButton);
     EXPECT_EQ(sim::ShownBoxes().size(), 1u);
     EXPECT_EQ(sim::ControlState(LogBox).text, L"");
+}
+
+// Any program on the desktop can post WM_COMMAND with any code and sender; only
+// the shape of a real click (or of the address box losing the focus) from the
+// control itself runs anything.
+TEST_F(WindowCommandsTest, OnlyTheShapeOfARealClickFromTheControlRunsItsCommand) {
+    constexpr unsigned kSetFocus = 0x0100;  // EN_SETFOCUS
+    constexpr unsigned kChange = 0x0300;    // EN_CHANGE
+    constexpr unsigned kDoubleClicked = 5;  // BN_DOUBLECLICKED
+    struct Case {
+        int id;
+        unsigned notification;
+        bool fromThatControl;
+        bool runs;
+    };
+    const Case cases[] = {
+        {SaveButton, kButtonClicked, true, true},
+        {SaveButton, kButtonClicked, false, false},  // no handle, or another window's
+        {SaveButton, kDoubleClicked, true, false},
+        {SaveButton, 1, true, false},  // an accelerator's code
+        {SaveButton, kEditLostFocus, true, false},
+        {ServerEdit, kEditLostFocus, true, true},
+        {ServerEdit, kEditLostFocus, false, false},
+        {ServerEdit, kButtonClicked, true, false},
+        {ServerEdit, kSetFocus, true, false},
+        {ServerEdit, kChange, true, false},
+        {SaveButton + 0x10000, kButtonClicked, true, false},  // another id whose low word is the button's
+        {0, kButtonClicked, true, false},                     // the labels' id
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.notification) + " " +
+                     std::to_string(c.fromThatControl));
+        ResetProgram();
+        sim::ControlState(ServerEdit).text = L"  fivem://connect/cidade:30120  ";
+        RunControlCommand(c.id, c.notification, c.fromThatControl);
+        const bool ran = c.id == ServerEdit ? sim::ControlState(ServerEdit).text == L"cidade:30120"
+                                            : sim::FileExists(DataFile(L"config.txt"));
+        EXPECT_EQ(ran, c.runs);
+    }
+}
+
+// Every button's command, and nothing else, from its click; the commands that
+// ask first get their box, which is not answered.
+TEST_F(WindowCommandsTest, EveryButtonRunsItsOwnCommandOnly) {
+    struct Case {
+        int id;
+        const wchar_t* line;     // the activity-log line it writes, or null
+        const wchar_t* caption;  // the box it opens, or null
+    };
+    const Case cases[] = {
+        {SaveButton, L"Configuracao salva somente neste computador.", nullptr},
+        {StartStopButton, nullptr, L"VRQ - Permissao"},
+        {SelfTestButton, L"Teste textual simulado; nenhum processo foi fechado.", nullptr},
+        {ClearButton, nullptr, L"VRQ - Confirmar limpeza"},
+        {OpenSteamBox, nullptr, nullptr},
+        {LogBox, nullptr, nullptr},
+        {UpdateButton, L"Consultando versao no GitHub por HTTPS...", nullptr},  // last: its worker outlives the case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id));
+        ResetProgram();
+        sim::ControlState(ServerEdit).text = L"cidade:30120";
+        sim::ControlState(AutoReconnectBox).checked = true;
+        RunButtonCommand(c.id);
+        const std::wstring& box = sim::ControlState(LogBox).text;
+        if (c.line) {
+            EXPECT_NE(box.find(c.line), std::wstring::npos);
+        } else {
+            EXPECT_EQ(box, L"");
+        }
+        ASSERT_EQ(sim::ShownBoxes().size(), c.caption ? 1u : 0u);
+        if (c.caption) EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
+        EXPECT_FALSE(monitorSession.monitoringActive);
+    }
+    EXPECT_TRUE(sim::WaitForPostedMessages(1));  // the update check's worker has finished
 }

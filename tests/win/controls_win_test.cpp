@@ -4,23 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
 #include "os/main_window_win.h"
 #include "os/native_handles_win.h"
 
 namespace {
 
 struct Received {
-    std::vector<std::pair<WPARAM, LPARAM>> commands;
     int erasures = 0;
 };
 Received received;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_COMMAND: received.commands.emplace_back(wParam, lParam); return 0;
         case WM_ERASEBKGND: ++received.erasures; return 1;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -70,14 +65,6 @@ protected:
     HWND panel = nullptr;
     int record = 0;
 };
-
-TEST_F(MainWindowDriving, ACommandArrivesAsAButtonCommandBeforeTheCallReturns) {
-    os::SendCommandToWindow(Handle(), 101);
-    ASSERT_EQ(received.commands.size(), 1u);
-    EXPECT_EQ(LOWORD(received.commands[0].first), 101);
-    EXPECT_EQ(HIWORD(received.commands[0].first), 0);
-    EXPECT_EQ(received.commands[0].second, 0);
-}
 
 TEST_F(MainWindowDriving, OnlyTheLaidOutControlsAreHidden) {
     os::HideLaidOutControls(Handle());

@@ -34,8 +34,8 @@ inline LRESULT CALLBACK PanelWindowProc(HWND window, UINT message, WPARAM wParam
     switch (message) {
         case WM_SIZE: ResizePanel(window); return 0;
         case kPanelFailureMessage:
-            PanelFailures().push_back(static_cast<HRESULT>(wParam));
-            ShowPanelFailure();
+            PanelFailures().push_back(static_cast<HRESULT>(lParam));
+            ReceivePanelFailure(static_cast<std::uintptr_t>(lParam));
             return 0;
         case kPanelCommandMessage: RunWaitingPanelMessages(os::PortableWindow(window)); return 0;
         case WM_DESTROY: ClosePanel(); return 0;
