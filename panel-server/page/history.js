@@ -12,6 +12,9 @@ window.vrqHistory = (() => {
   // pixels at the panel's width): a restart and the attempt that follows it
   // seconds later are one place on the strip.
   const markSpacing = 1.5;
+  // A state shorter than this (a recovery of half a minute in a night) is
+  // drawn over its neighbours this wide, so that it can be seen.
+  const slimmestSegment = 4;
 
   const stateLabels = {
     desligado: "Monitoramento desligado",
@@ -103,24 +106,33 @@ window.vrqHistory = (() => {
 
   const place = (ms, from, now) => ((ms - from) / (now - from)) * stripWidth;
 
+  function segmentRect(segment, kind, x, width, zone) {
+    const rect = svgElement("rect", {
+      class: `${kind} state-${segment.name}`,
+      x: x.toFixed(3),
+      y: "0",
+      width: width.toFixed(3),
+      height: "100",
+      "data-state": segment.name,
+    });
+    const title = svgElement("title", {});
+    title.textContent = `${stateText(segment.name, segment.detail)} · ${clockAt(segment.start, zone)}–${clockAt(segment.end, zone)}`;
+    rect.append(title);
+    return rect;
+  }
+
   function drawSegments(segments, from, now, zone) {
     const strip = element("strip");
     strip.replaceChildren();
+    const slivers = [];
     for (const segment of segments) {
       const x = place(segment.start, from, now);
-      const rect = svgElement("rect", {
-        class: `segment state-${segment.name}`,
-        x: x.toFixed(3),
-        y: "0",
-        width: (place(segment.end, from, now) - x).toFixed(3),
-        height: "100",
-        "data-state": segment.name,
-      });
-      const title = svgElement("title", {});
-      title.textContent = `${stateText(segment.name, segment.detail)} · ${clockAt(segment.start, zone)}–${clockAt(segment.end, zone)}`;
-      rect.append(title);
-      strip.append(rect);
+      const width = place(segment.end, from, now) - x;
+      strip.append(segmentRect(segment, "segment", x, width, zone));
+      if (width < slimmestSegment)
+        slivers.push(segmentRect(segment, "sliver", Math.min(x, stripWidth - slimmestSegment), slimmestSegment, zone));
     }
+    strip.append(...slivers);
   }
 
   let pinned = null;

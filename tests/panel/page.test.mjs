@@ -223,7 +223,7 @@ describe("the strip of the last 24 hours", () => {
       const end = i + 1 < states.length ? at(states[i + 1][0]) : 1000;
       return { name, x: at(time), width: end - at(time) };
     });
-    const drawn = await page.$$eval("#strip rect", (rects) =>
+    const drawn = await page.$$eval("#strip rect.segment", (rects) =>
       rects.map((r) => ({ name: r.dataset.state, x: Number(r.getAttribute("x")), width: Number(r.getAttribute("width")) })));
     assert.equal(drawn.length, 11);
     assert.deepEqual(drawn.map((d) => d.name), expected.map((e) => e.name));
@@ -237,6 +237,15 @@ describe("the strip of the last 24 hours", () => {
     assert.equal(drawn.at(-1).name, "suspenso");
     const colours = await page.$$eval("#strip rect", (rects) => [...new Set(rects.map((r) => getComputedStyle(r).fill))]);
     assert.equal(colours.length, 4, colours.join(" "));
+    // The recoveries and the launcher alone last seconds: each is also drawn a
+    // little wider on top, where it began, so that it can be seen.
+    const slivers = await page.$$eval("#strip rect.sliver", (rects) =>
+      rects.map((r) => [r.dataset.state, Number(r.getAttribute("x")), Number(r.getAttribute("width"))]));
+    assert.deepEqual(slivers.map(([state]) => state), Array(3).fill(["recuperando", "aberto"]).flat());
+    for (const [state, x, width] of slivers) {
+      assert.equal(width, 4, state);
+      assert.ok(expected.some((e) => e.name === state && Math.abs(e.x - x) < 0.01), `${state} ${x}`);
+    }
     assert.equal(await page.locator("#history-legend").innerText(),
       "Na cidade\nRecuperação em andamento\nFiveM aberto\nReconexão suspensa");
   });
@@ -311,6 +320,37 @@ describe("the strip of the last 24 hours", () => {
     await page.mouse.move(0, 0);
     assert.equal(await tip.isVisible(), false);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
+  });
+
+  test("every state and event in Portuguese", async () => {
+    const states = ["desligado", "fechado", "aberto", "jogo", "aguardando", "recuperando", "suspenso"];
+    const entries = states.map((name, i) => [`2025-03-08T0${i}:00:00-03:00`, "estado", name, ""]);
+    entries.push(["2025-03-08T06:30:00-03:00", "estado", "suspenso", "limite-tentativas"]);
+    const events = [["restart", ""], ["queda", "conexao"], ["queda", "rede-local"], ["punicao", "punicao"],
+      ["punicao", "restricao-plataforma"], ["falha", "Falha gráfica"], ["limite", "tentativas"],
+      ["limite", "recuperacoes"], ["entrada", ""], ["tentativa", "2"], ["novo-evento", ""]];
+    // Ten minutes apart: each has its own mark.
+    const clock = (minutes) => `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
+    events.forEach(([name, detail], i) =>
+      entries.push([`2025-03-08T${clock(6 * 60 + 35 + i * 10)}:00-03:00`, "evento", name, detail]));
+    entries.push(["2025-03-08T08:20:00-03:00", "estado", "estado-futuro", ""]);
+    await deliver(page, { ...stoppedState, history: { now: "2025-03-08T08:30:00-03:00", period: 30600, entries,
+      attempts: 1, limit: 3 } });
+    assert.equal(await page.locator("#history-legend").innerText(), [
+      "Monitoramento desligado", "FiveM fechado", "FiveM aberto", "Na cidade", "Aguardando a cidade",
+      "Recuperação em andamento", "Reconexão suspensa"].join("\n"));
+    const titles = await page.$$eval("#strip rect.segment title", (all) => all.map((t) => t.textContent));
+    assert.equal(titles.at(-2), "Reconexão suspensa · 06:00–06:30");
+    assert.equal(titles.at(-1), "Reconexão suspensa: limite de tentativas · 06:30–08:30");
+    const labels = await page.$$eval("#history-marks button", (buttons) => buttons.map((b) => b.getAttribute("aria-label")));
+    assert.deepEqual(labels, [
+      "06:35 — Restart da cidade confirmado", "06:45 — Queda da conexão com a cidade",
+      "06:55 — Rede do computador indisponível", "07:05 — Punição da cidade (expulsão ou banimento)",
+      "07:15 — Restrição de licença da plataforma", "07:25 — Falha do jogo: Falha gráfica",
+      "07:35 — Limite de 3 tentativas atingido", "07:45 — Limite de 3 recuperações em 30 minutos",
+      "07:55 — Entrada na cidade após a espera", "08:05 — Reconexão: tentativa 2 de 3"]);
+    assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 1 h 0 min");
+    assert.equal(await text(page, "#count-attempts"), "Tentativas restantes nesta execução: 2 de 3");
   });
 
   test("a day without monitoring says so and draws nothing", async () => {
