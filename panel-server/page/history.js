@@ -13,8 +13,9 @@ window.vrqHistory = (() => {
   // seconds later are one place on the strip.
   const markSpacing = 1.5;
   // A state shorter than this (a recovery of half a minute in a night) is
-  // drawn over its neighbours this wide, so that it can be seen.
-  const slimmestSegment = 4;
+  // drawn over its neighbours this wide, so that it can be seen; short states
+  // in a row are drawn one after the other.
+  const slimmestSegment = 6;
 
   const stateLabels = {
     desligado: "Monitoramento desligado",
@@ -125,12 +126,15 @@ window.vrqHistory = (() => {
     const strip = element("strip");
     strip.replaceChildren();
     const slivers = [];
+    let sliversEnd = 0;
     for (const segment of segments) {
       const x = place(segment.start, from, now);
       const width = place(segment.end, from, now) - x;
       strip.append(segmentRect(segment, "segment", x, width, zone));
-      if (width < slimmestSegment)
-        slivers.push(segmentRect(segment, "sliver", Math.min(x, stripWidth - slimmestSegment), slimmestSegment, zone));
+      if (width >= slimmestSegment) continue;
+      const at = Math.min(Math.max(x, sliversEnd), stripWidth - slimmestSegment);
+      slivers.push(segmentRect(segment, "sliver", at, slimmestSegment, zone));
+      sliversEnd = at + slimmestSegment;
     }
     strip.append(...slivers);
   }

@@ -238,13 +238,14 @@ describe("the strip of the last 24 hours", () => {
     const colours = await page.$$eval("#strip rect", (rects) => [...new Set(rects.map((r) => getComputedStyle(r).fill))]);
     assert.equal(colours.length, 4, colours.join(" "));
     // The recoveries and the launcher alone last seconds: each is also drawn a
-    // little wider on top, where it began, so that it can be seen.
+    // little wider on top, from where it began, the second after the first.
     const slivers = await page.$$eval("#strip rect.sliver", (rects) =>
       rects.map((r) => [r.dataset.state, Number(r.getAttribute("x")), Number(r.getAttribute("width"))]));
     assert.deepEqual(slivers.map(([state]) => state), Array(3).fill(["recuperando", "aberto"]).flat());
-    for (const [state, x, width] of slivers) {
-      assert.equal(width, 4, state);
-      assert.ok(expected.some((e) => e.name === state && Math.abs(e.x - x) < 0.01), `${state} ${x}`);
+    for (let i = 0; i < slivers.length; i += 2) {
+      const recovery = expected.find((e) => e.name === "recuperando" && Math.abs(e.x - slivers[i][1]) < 0.01);
+      assert.ok(recovery, String(slivers[i]));
+      assert.deepEqual([slivers[i][2], slivers[i + 1][1], slivers[i + 1][2]], [6, slivers[i][1] + 6, 6]);
     }
     assert.equal(await page.locator("#history-legend").innerText(),
       "Na cidade\nRecuperação em andamento\nFiveM aberto\nReconexão suspensa");
