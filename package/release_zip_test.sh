@@ -108,7 +108,7 @@ grep -qx "frases: $phraseCount" <<<"$report" || { echo "not every phrase loaded:
 line=0
 while read -r phrase; do
     line=$((line + 1))
-    found=$(grep "^linha $line: " <<<"$report" | sed -e 's/.* | frases: //' -e 's/ | familia: .*//')
+    found=$(grep "^linha $line: " <<<"$report" | sed -e 's/.* | frases: //' -e 's/ | regra: .*//')
     [[ ", $found, " == *", $phrase, "* ]] || { echo "phrase '$phrase' not found on line $line:"; echo "$report"; exit 1; }
 done <<<"$phrases"
 echo "release zip as expected, $count crash rules and $phraseCount phrases found"

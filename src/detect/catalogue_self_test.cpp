@@ -11,8 +11,10 @@
 namespace {
 
 // Texts that only the phrase book reads right: a restart that never says
-// "restart", a ban with its accents shown without disconnect words, and an
-// admin's notice that must stay nothing.
+// "restart", a ban with its accents shown without disconnect words, an
+// admin's notice that must stay nothing, and one text for each of the book's
+// own rules: a network drop, a kick of everyone for a restart, and a kick
+// whose reason is the restart.
 struct PhraseSample {
     const wchar_t* name;
     const wchar_t* text;
@@ -21,6 +23,9 @@ const PhraseSample kPhraseSamples[] = {
     {L"desligamento agendado", L"Disconnected by server: [txAdmin] Servidor desligando (agendado para 06:00)."},
     {L"ban na tela", L"Voc\u00EA foi banido deste servidor"},
     {L"aviso ao admin", L"O jogador foi expulso!"},
+    {L"queda de rede", L"Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago."},
+    {L"kick de todos", L"Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute."},
+    {L"kick pelo restart", L"Disconnected by server: [txAdmin] Voc\u00EA foi expulso: Rein\u00EDcio do servidor."},
 };
 
 const wchar_t* ReasonName(ReasonClass reason) {

@@ -17,6 +17,8 @@ const ClassWord kClassWords[] = {
     {"desconexao", PhraseList::Disconnect},          {"punicao", PhraseList::ExplicitPunishment},
     {"palavra-punicao", PhraseList::PunishmentWord}, {"restricao-plataforma", PhraseList::PlatformRestriction},
     {"reinicio", PhraseList::ServerRestart},         {"erro-conexao", PhraseList::ConnectionError},
+    {"queda-rede", PhraseList::NetworkDrop},         {"expulsao-geral", PhraseList::MassKick},
+    {"motivo-expulsao", PhraseList::KickReason},
 };
 
 std::optional<PhraseList> ListOfWord(const std::wstring& word) {

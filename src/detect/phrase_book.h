@@ -9,6 +9,12 @@
 //   restricao-plataforma  the platform's restriction
 //   reinicio              a server restart
 //   erro-conexao          a connection error
+//   queda-rede            a network drop: a connection error even beside a
+//                         disconnection (a punishment or a restart outranks it)
+//   expulsao-geral        everyone kicked at once: its punishment words do not
+//                         count, and with a restart it is a confirmed restart
+//   motivo-expulsao       a personal kick's reason marker ("Você foi expulso:"):
+//                         a restart phrase after it is a confirmed restart
 // UTF-8, with or without a byte-order mark; a line that is not valid UTF-8 is
 // read as ISO-8859-1. Lines end with LF or CR LF; empty lines and lines that
 // begin with "#" are ignored. A line that breaks a rule is skipped, never the

@@ -40,13 +40,14 @@ struct PhraseMatcher::Walk {
     std::ptrdiff_t delta = 0;       // the folded position of unit i is i + delta
     std::ptrdiff_t lineStart = 0;   // folded position where the line began
     std::ptrdiff_t cleanSince = 0;  // folded position after the last character folding changed
-    std::uint8_t marks = 0;         // of the line, or of the whole text
+    PhraseMarks marks = 0;          // of the line, or of the whole text
     const MarksRanking* ranking = nullptr;
     LinesFound lines{0, 0};
     std::vector<bool>* found = nullptr;  // the phrases found, when they are asked for
 };
 
-PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases) : phraseCount_(phrases.size()) {
+PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder)
+    : phraseCount_(phrases.size()), inOrder_(inOrder) {
     // The trie of the folded phrases.
     std::vector<TrieNode> nodes(1);
     for (std::uint32_t p = 0; p < phrases.size(); ++p) {
@@ -304,18 +305,21 @@ void PhraseMatcher::Enter(Walk& walk, std::uint32_t edge, std::ptrdiff_t positio
 }
 
 void PhraseMatcher::Found(Walk& walk, const Report& report, std::ptrdiff_t position) const {
+    PhraseMarks marks = 0;
     if (walk.found == nullptr && walk.cleanSince == walk.lineStart) {
-        walk.marks |= report.allMarks;
-        return;
+        marks = report.allMarks;
+    } else {
+        // An exact phrase must lie wholly after the last character that folding changed.
+        const std::ptrdiff_t room = position + 1 - walk.cleanSince;
+        for (std::uint32_t i = 0; i < report.outputCount; ++i) {
+            const Output& output = outputs_[report.firstOutput + i];
+            if (output.exact && static_cast<std::ptrdiff_t>(output.length) > room) continue;
+            marks |= output.marks;
+            if (walk.found != nullptr) (*walk.found)[output.phrase] = true;
+        }
     }
-    // An exact phrase must lie wholly after the last character that folding changed.
-    const std::ptrdiff_t room = position + 1 - walk.cleanSince;
-    for (std::uint32_t i = 0; i < report.outputCount; ++i) {
-        const Output& output = outputs_[report.firstOutput + i];
-        if (output.exact && static_cast<std::ptrdiff_t>(output.length) > room) continue;
-        walk.marks |= output.marks;
-        if (walk.found != nullptr) (*walk.found)[output.phrase] = true;
-    }
+    if ((walk.marks & inOrder_.first) && (marks & inOrder_.then)) marks |= inOrder_.both;
+    walk.marks |= marks;
 }
 
 bool PhraseMatcher::EndsWithSpace(const Walk& walk) const {
@@ -334,13 +338,13 @@ void PhraseMatcher::EndLine(Walk& walk) const {
     walk.state = 0;
 }
 
-std::uint8_t PhraseMatcher::MarksIn(std::string_view text, TextLetters letters) const {
+PhraseMarks PhraseMatcher::MarksIn(std::string_view text, TextLetters letters) const {
     Walk walk;
     Run(text, 0, letters, false, walk);
     return walk.marks;
 }
 
-std::uint8_t PhraseMatcher::MarksIn(std::wstring_view text, TextLetters letters) const {
+PhraseMarks PhraseMatcher::MarksIn(std::wstring_view text, TextLetters letters) const {
     Walk walk;
     Run(text, 0, letters, false, walk);
     return walk.marks;

@@ -17,6 +17,10 @@
 // whose only exception is A to Z in text read as written, which the catalogue
 // itself lowers. The walk keeps the position after the last changed
 // character and checks an exact phrase's length against it.
+//
+// One pair of marks may also count in order: a phrase of the second found
+// after a phrase of the first, on the same line (or in the same text), adds a
+// third mark of its own.
 #pragma once
 
 #include <array>
@@ -25,10 +29,20 @@
 #include <string_view>
 #include <vector>
 
+// What finding phrases reports, one bit per kind of phrase.
+using PhraseMarks = std::uint16_t;
+
 struct MatcherPhrase {
     std::string folded;  // FoldPhrase's form: not empty, no space at either end, no two spaces together
-    std::uint8_t marks;  // what finding it reports
+    PhraseMarks marks;   // what finding it reports
     bool exact;          // found only as these very bytes
+};
+
+// A phrase marked then, found after one marked first, also reports both.
+struct MarksInOrder {
+    PhraseMarks first = 0;
+    PhraseMarks then = 0;
+    PhraseMarks both = 0;
 };
 
 // The letters A to Z of a text: as written (folded by the walk), or already
@@ -36,21 +50,21 @@ struct MatcherPhrase {
 enum class TextLetters { AsWritten, Lowered };
 
 // For the walk line by line: the rank of each combination of marks found on a line.
-using MarksRanking = std::array<std::uint8_t, 256>;
+using MarksRanking = std::array<std::uint8_t, std::size_t{1} << 16>;
 
 struct LinesFound {
     std::uint8_t highestRank;  // over the lines
-    std::uint8_t marks;        // of every line together
+    PhraseMarks marks;         // of every line together
 };
 
 class PhraseMatcher {
 public:
-    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases);
+    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder = {});
 
     // The marks of every phrase found in the text as one piece (a line feed is
     // white space there).
-    std::uint8_t MarksIn(std::string_view text, TextLetters letters) const;
-    std::uint8_t MarksIn(std::wstring_view text, TextLetters letters) const;
+    PhraseMarks MarksIn(std::string_view text, TextLetters letters) const;
+    PhraseMarks MarksIn(std::wstring_view text, TextLetters letters) const;
     // Line by line, each line ending at a line feed: phrases never span lines.
     LinesFound MarksByLine(std::string_view text, TextLetters letters, const MarksRanking& ranking) const;
     // The indexes (into the phrases it was built from) of every phrase found, ascending.
@@ -64,14 +78,14 @@ private:
     struct Output {
         std::uint32_t phrase;
         std::uint32_t length;  // bytes
-        std::uint8_t marks;
+        PhraseMarks marks;
         bool exact;
     };
     // What a state reports when the walk enters it.
     struct Report {
         std::uint32_t firstOutput = 0;
         std::uint32_t outputCount = 0;
-        std::uint8_t allMarks = 0;  // every output, as where nothing was folded
+        PhraseMarks allMarks = 0;  // every output, as where nothing was folded
     };
     struct DeepState {
         std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;  // byte, target
@@ -110,4 +124,5 @@ private:
     std::vector<DeepState> deep_;
     std::vector<Output> outputs_;
     std::size_t phraseCount_ = 0;
+    MarksInOrder inOrder_;
 };

@@ -49,25 +49,45 @@ const BuiltInPhrase kBuiltIn[] = {
 };
 constexpr std::size_t kBuiltInCount = std::size(kBuiltIn);
 
-constexpr std::uint8_t Mark(PhraseList list) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(list)); }
+constexpr PhraseMarks Mark(PhraseList list) { return static_cast<PhraseMarks>(1u << static_cast<unsigned>(list)); }
 // What the OCR reader takes for the game's disconnect screen.
-constexpr std::uint8_t kDisconnectScreen = 1u << 6;
+constexpr PhraseMarks kDisconnectScreen = 1u << 9;
+// A restart phrase found after a kick's reason marker.
+constexpr PhraseMarks kKickForRestart = 1u << 10;
+constexpr MarksInOrder kRestartAfterKickReason{Mark(PhraseList::KickReason), Mark(PhraseList::ServerRestart),
+                                               kKickForRestart};
 
 bool ShowsDisconnectScreen(std::string_view builtIn) {
     return builtIn == "disconnected by server" || builtIn == "connection lost" || builtIn == "connection timed out";
 }
 
+bool Has(PhraseMarks marks, PhraseList list) { return (marks & Mark(list)) != 0; }
+
 // The catalogue's algorithm over the lists found in one text.
-ReasonClass ClassOf(std::uint8_t marks) {
-    const bool disconnect = marks & Mark(PhraseList::Disconnect);
-    const bool punishment =
-        (marks & Mark(PhraseList::ExplicitPunishment)) || (disconnect && (marks & Mark(PhraseList::PunishmentWord)));
-    if (punishment || (marks & Mark(PhraseList::PlatformRestriction))) return ReasonClass::Punishment;
-    if (marks & Mark(PhraseList::ServerRestart))
-        return disconnect ? ReasonClass::RestartConfirmed : ReasonClass::RestartNotice;
-    if (disconnect) return ReasonClass::UnexplainedDisconnect;
-    if (marks & Mark(PhraseList::ConnectionError)) return ReasonClass::ConnectionError;
+ReasonClass ClassOf(PhraseMarks marks) {
+    const bool disconnect = Has(marks, PhraseList::Disconnect);
+    const bool massKick = Has(marks, PhraseList::MassKick);
+    if (Has(marks, PhraseList::PlatformRestriction)) return ReasonClass::Punishment;
+    if (marks & kKickForRestart) return ReasonClass::RestartConfirmed;
+    const bool punishment = Has(marks, PhraseList::ExplicitPunishment) || Has(marks, PhraseList::KickReason) ||
+                            (disconnect && !massKick && Has(marks, PhraseList::PunishmentWord));
+    if (punishment) return ReasonClass::Punishment;
+    if (Has(marks, PhraseList::ServerRestart))
+        return disconnect || massKick ? ReasonClass::RestartConfirmed : ReasonClass::RestartNotice;
+    if (disconnect && !Has(marks, PhraseList::NetworkDrop)) return ReasonClass::UnexplainedDisconnect;
+    if (Has(marks, PhraseList::ConnectionError) || Has(marks, PhraseList::NetworkDrop))
+        return ReasonClass::ConnectionError;
     return ReasonClass::None;
+}
+
+// The phrase book's rule without which the text would be of another class.
+BookRule RuleOf(PhraseMarks marks) {
+    const ReasonClass reason = ClassOf(marks);
+    const auto decides = [&](PhraseMarks rule) { return (marks & rule) && ClassOf(marks & ~rule) != reason; };
+    if (decides(kKickForRestart)) return BookRule::KickForRestart;
+    if (decides(Mark(PhraseList::MassKick))) return BookRule::MassKick;
+    if (decides(Mark(PhraseList::NetworkDrop))) return BookRule::NetworkDrop;
+    return BookRule::None;
 }
 
 // Lines combine by the largest class, except that a punishment beats them all.
@@ -76,7 +96,7 @@ constexpr std::uint8_t kPunishmentRank = 6;
 MarksRanking RankingOfLines() {
     MarksRanking ranking{};
     for (std::size_t marks = 0; marks < ranking.size(); ++marks) {
-        const ReasonClass reason = ClassOf(static_cast<std::uint8_t>(marks));
+        const ReasonClass reason = ClassOf(static_cast<PhraseMarks>(marks));
         ranking[marks] = reason == ReasonClass::Punishment ? kPunishmentRank : static_cast<std::uint8_t>(reason);
     }
     return ranking;
@@ -94,11 +114,11 @@ std::vector<MatcherPhrase> AllPhrases(const std::vector<BookPhrase>& book) {
     for (const BuiltInPhrase& p : kBuiltIn)
         phrases.push_back(MatcherPhrase{
             p.phrase,
-            static_cast<std::uint8_t>(Mark(p.list) | (ShowsDisconnectScreen(p.phrase) ? kDisconnectScreen : 0)), true});
+            static_cast<PhraseMarks>(Mark(p.list) | (ShowsDisconnectScreen(p.phrase) ? kDisconnectScreen : 0)), true});
     for (const BookPhrase& p : book)
         phrases.push_back(MatcherPhrase{
             p.folded,
-            static_cast<std::uint8_t>(Mark(p.list) | (p.list == PhraseList::Disconnect ? kDisconnectScreen : 0)),
+            static_cast<PhraseMarks>(Mark(p.list) | (p.list == PhraseList::Disconnect ? kDisconnectScreen : 0)),
             false});
     return phrases;
 }
@@ -110,7 +130,7 @@ struct Catalogue {
 };
 
 Catalogue& Current() {
-    static Catalogue current{{}, PhraseMatcher(AllPhrases({}))};
+    static Catalogue current{{}, PhraseMatcher(AllPhrases({}), kRestartAfterKickReason)};
     return current;
 }
 
@@ -118,8 +138,9 @@ const PhraseMatcher& Matcher() { return Current().matcher; }
 
 template <typename Char>
 TextReasons Reasons(std::basic_string_view<Char> text) {
-    const std::uint8_t marks = Matcher().MarksIn(text, TextLetters::AsWritten);
-    return {ClassOf(marks), (marks & Mark(PhraseList::PlatformRestriction)) != 0, (marks & kDisconnectScreen) != 0};
+    const PhraseMarks marks = Matcher().MarksIn(text, TextLetters::AsWritten);
+    return {ClassOf(marks), Has(marks, PhraseList::PlatformRestriction), (marks & kDisconnectScreen) != 0,
+            RuleOf(marks)};
 }
 
 }  // namespace
@@ -127,7 +148,7 @@ TextReasons Reasons(std::basic_string_view<Char> text) {
 const std::vector<BookPhrase>& PhraseBook() { return Current().book; }
 
 void UsePhraseBook(std::vector<BookPhrase> phrases) {
-    PhraseMatcher matcher(AllPhrases(phrases));
+    PhraseMatcher matcher(AllPhrases(phrases), kRestartAfterKickReason);
     Current() = Catalogue{std::move(phrases), std::move(matcher)};
 }
 
@@ -140,11 +161,11 @@ ReasonClass ClassifyReason(std::wstring_view lowerText) {
 }
 
 bool HasPlatformRestriction(std::string_view lowerText) {
-    return Matcher().MarksIn(lowerText, TextLetters::Lowered) & Mark(PhraseList::PlatformRestriction);
+    return Has(Matcher().MarksIn(lowerText, TextLetters::Lowered), PhraseList::PlatformRestriction);
 }
 
 bool HasPlatformRestriction(std::wstring_view lowerText) {
-    return Matcher().MarksIn(lowerText, TextLetters::Lowered) & Mark(PhraseList::PlatformRestriction);
+    return Has(Matcher().MarksIn(lowerText, TextLetters::Lowered), PhraseList::PlatformRestriction);
 }
 
 ReasonClass ClassifyLogText(std::string_view lowerBlock) {
@@ -156,7 +177,7 @@ TextReasons FindReasons(std::wstring_view text) { return Reasons(text); }
 
 BlockReasons FindLogBlockReasons(std::string_view block) {
     const LinesFound found = Matcher().MarksByLine(block, TextLetters::AsWritten, kLineRanking);
-    return {ClassOfRank(found.highestRank), (found.marks & Mark(PhraseList::PlatformRestriction)) != 0};
+    return {ClassOfRank(found.highestRank), Has(found.marks, PhraseList::PlatformRestriction)};
 }
 
 std::vector<PhraseFound> FindPhrases(std::string_view text) {

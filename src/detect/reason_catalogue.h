@@ -20,7 +20,8 @@ enum class ReasonClass : int {
     UnexplainedDisconnect = 5,
 };
 
-// The catalogue's lists; the phrase book's class words name the same lists.
+// The catalogue's lists; the phrase book's class words name the same lists,
+// and three more that only the phrase book fills.
 enum class PhraseList : std::uint8_t {
     Disconnect,
     ExplicitPunishment,
@@ -28,7 +29,22 @@ enum class PhraseList : std::uint8_t {
     PlatformRestriction,
     ServerRestart,
     ConnectionError,
+    NetworkDrop,  // a connection error even beside a disconnect phrase
+    MassKick,     // everyone kicked at once: never the player's punishment
+    KickReason,   // a personal kick's reason marker: an explicit punishment, unless a restart phrase follows
 };
+
+// The phrase book's rules beyond the catalogue's precedence, when one of them
+// decided a text (without it the text would be of another class):
+//  - NetworkDrop: a network-drop phrase makes a text a connection error,
+//    beside a disconnect phrase too; a punishment and a restart outrank it.
+//  - MassKick: in a text with a mass-kick phrase the punishment words do not
+//    count (explicit punishments still do), and a restart phrase is a
+//    confirmed restart, the mass kick being the disconnection.
+//  - KickForRestart: a restart phrase after a kick's reason marker, on the
+//    same line, is a confirmed restart; only the platform's restriction
+//    outranks it.
+enum class BookRule : std::uint8_t { None, NetworkDrop, MassKick, KickForRestart };
 
 // A phrase of the player's phrase book.
 struct BookPhrase {
@@ -59,6 +75,7 @@ struct TextReasons {
     // "disconnected by server", "connection lost", "connection timed out", or a
     // disconnect phrase of the phrase book: the game's disconnect screen.
     bool disconnectScreen;
+    BookRule rule;  // the phrase book's rule that decided the class, if one did
 };
 TextReasons FindReasons(std::string_view text);
 TextReasons FindReasons(std::wstring_view text);

@@ -142,11 +142,16 @@ protected:
 
     // The game logs a confirmed restart: VRQ ends FiveM's processes, and only
     // them, and opens it again on the server, without suspending.
-    void ExpectAControlledRestartAfter(const std::wstring& logCommand) {
+    void ExpectAControlledRestartAfter(const std::wstring& logCommand) { ExpectARecoveryAfter(logCommand, true); }
+
+    // The game logs a connection error, or a confirmed restart: the same
+    // recovery, the restart also named as such.
+    void ExpectARecoveryAfter(const std::wstring& logCommand, bool confirmedRestart) {
         ConnectedAndWatched();
         ASSERT_TRUE(game_.Send(FakeRole::Game, logCommand));
-        ASSERT_TRUE(
-            WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.", kStepMs));
+        if (confirmedRestart)
+            ASSERT_TRUE(WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.",
+                                          kStepMs));
         ASSERT_TRUE(WaitForLogMessage(
             Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
         EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
@@ -155,8 +160,10 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return game_.Running(FakeGame::kGameExe).empty(); }));
         ExpectLaunchedOnTheServer(1);
         EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
-        for (const std::string& line : ReadLines(Log()))
+        for (const std::string& line : ReadLines(Log())) {
             EXPECT_EQ(line.find("reconexao suspensa"), std::string::npos) << line;
+            if (!confirmedRestart) EXPECT_EQ(line.find("RR confirmado"), std::string::npos) << line;
+        }
         EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
     }
 
@@ -166,6 +173,17 @@ protected:
         ConnectedAndWatched();
         ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"window 800 600 FiveM"));
         ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"static " + text));
+        ExpectTheSuspensionForAPunishment();
+    }
+
+    // The same after a punishment in the game's log.
+    void ExpectASuspensionAfter(const std::wstring& logCommand) {
+        ConnectedAndWatched();
+        ASSERT_TRUE(game_.Send(FakeRole::Game, logCommand));
+        ExpectTheSuspensionForAPunishment();
+    }
+
+    void ExpectTheSuspensionForAPunishment() {
         ASSERT_TRUE(WaitForLogMessage(Log(),
                                       "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
                                       "reconexao suspensa ate revisao manual.",
@@ -225,6 +243,25 @@ TEST_F(Detection, ABanWithItsAccentsInAFiveMWindowSuspends) {
     ExpectASuspensionAfterAWindowSaying(L"Voc\u00EA foi banido deste servidor");
 }
 
+// The shipped phrase book's own rules: the server dropping the connection is a
+// network drop, and a kick of everyone for a restart is a restart, so both
+// bring the player back; a personal kick for another reason still suspends.
+TEST_F(Detection, ANetworkDropInTheLogIsRecoveredAndReconnected) {
+    ExpectARecoveryAfter(L"log [     61002] [b3258_GameProc]  UV loop: httpClient/ Killing network: Disconnected by "
+                         L"server: Server->client connection timed out. Last seen 45102 msec ago.",
+                         false);
+}
+
+TEST_F(Detection, AKickOfEveryoneForARestartIsAControlledRestartAndAReconnection) {
+    ExpectAControlledRestartAfter(L"log [     61003] [b3258_GameProc]  UV loop: httpClient/ Killing network: "
+                                  L"Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.");
+}
+
+TEST_F(Detection, APersonalKickForAnotherReasonInTheLogSuspends) {
+    ExpectASuspensionAfter(L"log [     61004] [b3258_GameProc]  UV loop: httpClient/ Killing network: Disconnected "
+                           L"by server: You have been kicked: cheating");
+}
+
 // Wine has no Windows Runtime OCR: the reader says so once per run, and says
 // nothing else while the game's window stays on screen.
 TEST_F(Monitoring, TheOcrReaderReportsAMissingEngineOncePerRun) {
@@ -268,7 +305,9 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
         phrases = lines.empty() || lines.back().size() < 22 ? "" : lines.back().substr(22);
         return phrases.rfind("TESTE FRASES: ", 0) == 0;
     }));
-    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada."),
+    EXPECT_NE(phrases.find("; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao admin: nada; "
+                           "queda de rede: erro de conexao; kick de todos: reinicio confirmado; kick pelo restart: "
+                           "reinicio confirmado."),
               std::string::npos)
         << phrases;
     EXPECT_EQ(vrq_.Close(), 0);

@@ -1,29 +1,33 @@
 #!/usr/bin/env bash
 # vrq-scan over small logs: the exact report with the crash rules, with the
-# phrase book (a UTF-8, an ISO-8859-1 and a capitalised line), and the errors
-# for missing input.
+# phrase book (a UTF-8, an ISO-8859-1 and a capitalised line, and a line
+# decided by each of the book's own rules), and the errors for missing input.
 # Usage: scan_test.sh VRQ_SCAN
 set -euo pipefail
 scan="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 expected='regras: 1
 frases: 0
-linha 1: None | catalogo:  | frases:  | familia:  | regras: 
-linha 2: RestartConfirmed | catalogo: disconnected by server, server restarting | frases:  | familia: Desconexao do servidor / txAdmin | regras: 
-linha 3: None | catalogo:  | frases:  | familia: Crash GTA V (relatorio de falha) | regras: crash hash
-linha 4: Punishment | catalogo: disconnected:, you have been kicked, kicked | frases:  | familia:  | regras: 
+linha 1: None | catalogo:  | frases:  | regra:  | familia:  | regras: 
+linha 2: RestartConfirmed | catalogo: disconnected by server, server restarting | frases:  | regra:  | familia: Desconexao do servidor / txAdmin | regras: 
+linha 3: None | catalogo:  | frases:  | regra:  | familia: Crash GTA V (relatorio de falha) | regras: crash hash
+linha 4: Punishment | catalogo: disconnected:, you have been kicked, kicked | frases:  | regra:  | familia:  | regras: 
 bloco 1 (bytes 0-144): Punishment -> suspender: Indicio explicito de punicao administrativa.'
 actual=$("$scan" --rules "$here/crashes.tsv" "$here/sample.log")
 [ "$actual" = "$expected" ] || { echo "unexpected report:"; echo "$actual"; exit 1; }
 actual=$("$scan" --rules "$here/crashes.tsv" - <"$here/sample.log")
 [ "$actual" = "$expected" ] || { echo "stdin gives another report:"; echo "$actual"; exit 1; }
 expected='regras: 0
-frases: 2
-linha 1: RestartConfirmed | catalogo: disconnected by server | frases: Servidor desligando | familia: Desconexao do servidor / txAdmin | regras: 
-linha 2: Punishment | catalogo: banido | frases: Você foi banido | familia:  | regras: 
-linha 3: Punishment | catalogo: banido | frases: Você foi banido | familia:  | regras: 
-linha 4: Punishment | catalogo: voce foi banido, banido | frases: Você foi banido | familia:  | regras: 
-bloco 1 (bytes 0-160): Punishment -> suspender: Indicio explicito de punicao administrativa.'
+frases: 6
+linha 1: RestartConfirmed | catalogo: disconnected by server | frases: Servidor desligando | regra:  | familia: Desconexao do servidor / txAdmin | regras: 
+linha 2: Punishment | catalogo: banido | frases: Você foi banido | regra:  | familia:  | regras: 
+linha 3: Punishment | catalogo: banido | frases: Você foi banido | regra:  | familia:  | regras: 
+linha 4: Punishment | catalogo: voce foi banido, banido | frases: Você foi banido | regra:  | familia:  | regras: 
+linha 5: ConnectionError | catalogo: connection rejected | frases: Failed handshake to server | regra: queda de rede | familia: Conexao rejeitada / erro inesperado | regras: 
+linha 6: RestartConfirmed | catalogo: disconnected by server, kicked | frases: All players kicked, Server restart | regra: kick de todos | familia: Desconexao do servidor / txAdmin | regras: 
+linha 7: RestartConfirmed | catalogo: disconnected by server, you have been kicked, kicked | frases: You have been kicked:, Server restart | regra: kick pelo restart | familia: Desconexao do servidor / txAdmin | regras: 
+linha 8: Punishment | catalogo: disconnected by server, you have been kicked, kicked | frases: You have been kicked: | regra:  | familia: Desconexao do servidor / txAdmin | regras: 
+bloco 1 (bytes 0-476): Punishment -> suspender: Indicio explicito de punicao administrativa.'
 actual=$("$scan" --phrases "$here/frases.tsv" "$here/phrases.log")
 [ "$actual" = "$expected" ] || { echo "unexpected report with phrases:"; echo "$actual"; exit 1; }
 for missing in "$here/missing.log" "--rules $here/missing.tsv -" "--phrases $here/missing.tsv -"; do

@@ -494,3 +494,43 @@ TEST_F(LogWatcherTest, ThePhraseBookConfirmsARestartAndFindsAPunishment) {
     EXPECT_FALSE(monitorSession.recoveryRequested);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }
+
+// The phrase book's own rules reach the log watcher: a network drop and a kick
+// of everyone for a restart request a recovery where the catalogue alone
+// suspends, and like a restart they request nothing during the load window; a
+// personal kick for another reason still suspends.
+TEST_F(LogWatcherTest, ThePhraseBooksRulesRecoverFromANetworkDropAndAKickForARestart) {
+    sim::PutFile(DataDir + L"\\frases.tsv",
+                 "connection timed out\tqueda-rede\nall players kicked\texpulsao-geral\nserver restart\treinicio\n"
+                 "you have been kicked:\tmotivo-expulsao\n");
+    LoadPhraseBook();
+    Follow();
+    const std::string lines[] = {
+        "[  61002] [net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.\r\n",
+        "[  61003] [net] Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.\r\n",
+        "[  61004] [net] Disconnected by server: [txAdmin] You have been kicked: Server restart.\r\n",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        monitorSession.connectRequestTick = os::TickCount32();
+        sim::AdvanceTick(6 * 60000 - 2501);
+        Append(line);
+        Scan();  // one millisecond before the load window closes
+        EXPECT_FALSE(monitorSession.recoveryRequested);
+        EXPECT_FALSE(monitorSession.reconnectSuspended);
+        Append(line);
+        Scan();
+        EXPECT_TRUE(monitorSession.recoveryRequested);
+        EXPECT_FALSE(monitorSession.reconnectSuspended);
+        monitorSession.recoveryRequested = false;  // taken by the recovery
+        monitorSession.lastRecoveryTick = os::TickCount32() - 120000;
+    }
+    Append("[  61005] [net] Disconnected by server: [txAdmin] All players kicked: maintenance.\r\n");
+    Scan();
+    EXPECT_TRUE(monitorSession.reconnectSuspended);
+    EXPECT_EQ(Messages().back(), std::wstring(L"Log: desconexao/rejeicao sem motivo confirmado.") + kSuspended);
+    monitorSession.reconnectSuspended = false;  // the player resumes
+    Append("[  61006] [net] Disconnected by server: [txAdmin] You have been kicked: cheating.\r\n");
+    Scan();
+    EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+}

@@ -79,6 +79,26 @@ TEST_F(PhraseBookTest, TheLineRulesOfTheFile) {
     EXPECT_EQ(PhraseBook()[4].written, L"Nenhuma licen\u00E7a v\u00E1lida");
 }
 
+// The class words of the lists only the phrase book fills, whatever their
+// case and accents; near misses are no class word.
+TEST_F(PhraseBookTest, TheClassWordsOfTheBooksOwnLists) {
+    const std::size_t added = AddPhraseFile(
+        "connection timed out\tqueda-rede\n"
+        "all players kicked\tExpuls\xC3\xA3o-Geral\n"
+        "you have been kicked:\tMOTIVO-EXPULS\xC3\x83O\r\n"
+        "queda\tqueda\n"
+        "kick geral\texpulsao geral\n"
+        "foi expulso:\tmotivo_expulsao\n"
+        "rede caiu\tqueda-rede-\n");
+    EXPECT_EQ(added, 3u);
+    const std::vector<Loaded> expected = {
+        {"connection timed out", PhraseList::NetworkDrop},
+        {"all players kicked", PhraseList::MassKick},
+        {"you have been kicked:", PhraseList::KickReason},
+    };
+    EXPECT_EQ(Phrases(), expected);
+}
+
 TEST_F(PhraseBookTest, AtMost1000PhrasesOf4To100Characters) {
     std::string file = std::string(101, 'x') + "\tpunicao\n" + std::string(100, 'y') + "\tpunicao\n";
     file += std::string(99, 'z') + "\xC3\xA9\tpunicao\n";  // 100 characters, 101 bytes

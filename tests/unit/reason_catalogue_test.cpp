@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "detect/log_verdict.h"
 #include "detect/phrase_book.h"
 
 namespace {
@@ -199,4 +200,130 @@ TEST(PhraseBookOff, WithoutAPhraseBookOnlyTheBuiltInListsAnswer) {
     EXPECT_TRUE(PhraseBook().empty());
     EXPECT_EQ(FindReasons(std::wstring_view(L"Voc\u00EA foi banido")).reason, ReasonClass::None);
     EXPECT_EQ(FindReasons(std::wstring_view(L"Voce foi banido")).reason, ReasonClass::Punishment);
+}
+
+// The phrase book's own lists: a network drop, a kick of everyone and a
+// personal kick's reason marker, beside a phrase of every other list.
+class CatalogueWithTheBooksRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearPhraseBook();
+        ASSERT_EQ(AddPhraseFile("Servidor desligando\treinicio\n"
+                                "Voc\xC3\xAA foi banido\tpunicao\n"
+                                "foi removido\tpalavra-punicao\n"
+                                "Saiu do servidor\tdesconexao\n"
+                                "Licen\xC3\xA7"
+                                "a inv\xC3\xA1lida\trestricao-plataforma\n"
+                                "Falha na rede\terro-conexao\n"
+                                "Queda da rede\tqueda-rede\n"
+                                "Todos expulsos\texpulsao-geral\n"
+                                "Voc\xC3\xAA foi expulso:\tmotivo-expulsao\n"),
+                  9u);
+    }
+    void TearDown() override { ClearPhraseBook(); }
+};
+
+TEST_F(CatalogueWithTheBooksRules, EachRuleAgainstEveryOtherClass) {
+    struct RuleCase {
+        const wchar_t* text;
+        ReasonClass expected;
+        BookRule rule;
+    };
+    const RuleCase cases[] = {
+        // A network drop: a connection error, beside a disconnect phrase too.
+        {L"Queda da rede", ReasonClass::ConnectionError, BookRule::NetworkDrop},
+        {L"Disconnected by server: queda da rede", ReasonClass::ConnectionError, BookRule::NetworkDrop},
+        {L"Saiu do servidor: QUEDA  DA REDE", ReasonClass::ConnectionError, BookRule::NetworkDrop},
+        {L"Disconnected: falha na rede", ReasonClass::UnexplainedDisconnect, BookRule::None},  // not a drop
+        {L"Connection rejected: queda da rede. Voc\u00EA foi banido", ReasonClass::Punishment, BookRule::None},
+        {L"Disconnected: queda da rede, foi removido", ReasonClass::Punishment, BookRule::None},
+        {L"Queda da rede; foi removido", ReasonClass::ConnectionError, BookRule::NetworkDrop},  // a word alone
+        {L"Disconnected by server: queda da rede. Servidor desligando", ReasonClass::RestartConfirmed,
+         BookRule::None},
+        {L"Queda da rede. Servidor desligando", ReasonClass::RestartNotice, BookRule::None},
+        {L"Licen\u00E7a inv\u00E1lida. Disconnected: queda da rede", ReasonClass::Punishment, BookRule::None},
+        // A kick of everyone: its punishment words do not count, and it confirms a restart.
+        {L"Todos expulsos", ReasonClass::None, BookRule::None},
+        {L"Disconnected by server: Todos expulsos: manuten\u00E7\u00E3o", ReasonClass::UnexplainedDisconnect,
+         BookRule::MassKick},
+        {L"Disconnected: todos expulsos, foi removido", ReasonClass::UnexplainedDisconnect, BookRule::MassKick},
+        {L"Todos expulsos: servidor desligando", ReasonClass::RestartConfirmed, BookRule::MassKick},
+        {L"Disconnected by server: Todos expulsos: servidor desligando", ReasonClass::RestartConfirmed,
+         BookRule::MassKick},
+        {L"Disconnected by server: Todos expulsos: queda da rede", ReasonClass::ConnectionError, BookRule::MassKick},
+        {L"Disconnected by server: Todos expulsos. Voc\u00EA foi banido", ReasonClass::Punishment, BookRule::None},
+        {L"Todos expulsos: you have been kicked", ReasonClass::Punishment, BookRule::None},
+        {L"Todos expulsos: servidor desligando. Licen\u00E7a inv\u00E1lida", ReasonClass::Punishment,
+         BookRule::None},
+        // A personal kick: a punishment, unless its reason, after the marker, is a restart.
+        {L"Voc\u00EA foi expulso: flood", ReasonClass::Punishment, BookRule::None},
+        {L"Voc\u00EA foi expulso: queda da rede", ReasonClass::Punishment, BookRule::None},
+        {L"Voc\u00EA foi expulso: Servidor desligando", ReasonClass::RestartConfirmed, BookRule::KickForRestart},
+        {L"Disconnected by server: [txAdmin] Voc\u00EA foi expulso: servidor   desligando (06:00).",
+         ReasonClass::RestartConfirmed, BookRule::KickForRestart},
+        {L"Servidor desligando. Voc\u00EA foi expulso: flood", ReasonClass::Punishment, BookRule::None},
+        {L"Disconnected: Voc\u00EA foi expulso servidor desligando", ReasonClass::Punishment,
+         BookRule::None},  // no marker: the kick word outranks the restart
+        {L"Voc\u00EA foi banido: servidor desligando", ReasonClass::Punishment, BookRule::None},  // a ban stays
+        {L"Disconnected: you have been kicked, servidor desligando", ReasonClass::Punishment, BookRule::None},
+        {L"Voc\u00EA foi expulso: servidor desligando. Licen\u00E7a inv\u00E1lida", ReasonClass::Punishment,
+         BookRule::None},
+    };
+    for (const RuleCase& c : cases) {
+        const TextReasons wide = FindReasons(std::wstring_view(c.text));
+        EXPECT_EQ(wide.reason, c.expected) << ToUtf8(c.text);
+        EXPECT_EQ(wide.rule, c.rule) << ToUtf8(c.text);
+        for (const std::string& bytes : {ToUtf8(c.text), ToLatin1(c.text)}) {
+            EXPECT_EQ(FindReasons(std::string_view(bytes)).reason, c.expected) << bytes;
+            EXPECT_EQ(FindReasons(std::string_view(bytes)).rule, c.rule) << bytes;
+            EXPECT_EQ(ClassifyReason(std::string_view(FoldAsciiLower(bytes))), c.expected) << bytes;
+            EXPECT_EQ(FindLogBlockReasons(bytes).reason, c.expected) << bytes;
+        }
+    }
+}
+
+// In a log block every line stands alone: the network drop must share the
+// disconnect phrase's line, and a kick's reason the marker's line.
+TEST_F(CatalogueWithTheBooksRules, LogBlocksApplyTheRulesLineByLine) {
+    struct BlockCase {
+        const char* block;
+        ReasonClass expected;
+        LogBlockAction action;
+    };
+    const BlockCase cases[] = {
+        {"[net] Disconnected by server: queda da rede\r\n", ReasonClass::ConnectionError,
+         LogBlockAction::RequestRecovery},
+        {"[net] Disconnected by server\r\n[net] queda da rede\r\n", ReasonClass::UnexplainedDisconnect,
+         LogBlockAction::SuspendUnlessLoading},
+        {"Disconnected by server: queda da rede\nServidor desligando\n", ReasonClass::ConnectionError,
+         LogBlockAction::RequestRecovery},
+        {"Voc\xC3\xAA foi expulso:\nServidor desligando\n", ReasonClass::Punishment,
+         LogBlockAction::SuspendForPunishment},
+        {"Disconnected by server: Voc\xC3\xAA foi expulso: servidor desligando\n", ReasonClass::RestartConfirmed,
+         LogBlockAction::RequestRecovery},
+        {"Voc\xC3\xAA foi expulso: servidor desligando\nvoc\xC3\xAA foi banido\n", ReasonClass::Punishment,
+         LogBlockAction::SuspendForPunishment},
+        {"todos expulsos:\nDisconnected by server: manutencao\n", ReasonClass::UnexplainedDisconnect,
+         LogBlockAction::SuspendUnlessLoading},
+        {"Disconnected by server: todos expulsos, foi removido\nqueda da rede\n", ReasonClass::UnexplainedDisconnect,
+         LogBlockAction::SuspendUnlessLoading},
+        {"Disconnected by server: todos expulsos: servidor desligando\n", ReasonClass::RestartConfirmed,
+         LogBlockAction::RequestRecovery},
+    };
+    for (const BlockCase& c : cases) {
+        EXPECT_EQ(FindLogBlockReasons(c.block).reason, c.expected) << c.block;
+        EXPECT_EQ(JudgeLogBlock(c.block).action, c.action) << c.block;
+    }
+}
+
+// Without the phrase book's own lists every text answers as the catalogue always has.
+TEST(PhraseBookOff, WithoutTheBooksListsTheirTextsFollowTheCatalogue) {
+    ClearPhraseBook();
+    EXPECT_EQ(FindReasons(std::string_view("Disconnected by server: Server->client connection timed out.")).reason,
+              ReasonClass::UnexplainedDisconnect);
+    EXPECT_EQ(FindReasons(std::string_view("Disconnected by server: All players kicked: Server restart")).reason,
+              ReasonClass::Punishment);
+    EXPECT_EQ(FindReasons(std::string_view("You have been kicked: server restarting")).reason,
+              ReasonClass::Punishment);
+    EXPECT_EQ(FindReasons(std::string_view("You have been kicked: server restarting")).rule, BookRule::None);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "detect/log_verdict.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
 
@@ -93,36 +94,89 @@ Shown ShowAsTheGameDoes(const CorpusRow& row) {
     return {row.text, false};
 }
 
-// The class a meaning calls for. A connection error shown after the client's
-// heading is a disconnection without a restart reason: the heading's
-// disconnect phrase outranks the error, as the catalogue's precedence says.
-ReasonClass ClassOfMeaning(const std::string& meaning, const Shown& shown) {
+// The class a meaning calls for. A connection error is one after the
+// client's heading too: the phrase book's network drops outrank its
+// disconnect phrase.
+ReasonClass ClassOfMeaning(const std::string& meaning) {
     if (meaning == "ban" || meaning == "kick" || meaning == "whitelist refusal" || meaning == "platform restriction")
         return ReasonClass::Punishment;
     if (meaning == "disconnected because of a restart") return ReasonClass::RestartConfirmed;
     if (meaning == "server restart announced") return ReasonClass::RestartNotice;
-    if (meaning == "connection error")
-        return shown.afterClientHeading ? ReasonClass::UnexplainedDisconnect : ReasonClass::ConnectionError;
+    if (meaning == "connection error") return ReasonClass::ConnectionError;
     if (meaning == "disconnected for another or unknown reason") return ReasonClass::UnexplainedDisconnect;
     return ReasonClass::None;  // crashes, hard negatives and non-events
 }
 
+// What the log watcher does, and what the player needs of it.
+enum class Action { Nothing, Suspend, Recover };
+
+Action ActionOfMeaning(const std::string& meaning) {
+    switch (ClassOfMeaning(meaning)) {
+        case ReasonClass::Punishment:
+        case ReasonClass::UnexplainedDisconnect: return Action::Suspend;
+        case ReasonClass::RestartConfirmed:
+        case ReasonClass::ConnectionError: return Action::Recover;
+        case ReasonClass::None:
+        case ReasonClass::RestartNotice: break;
+    }
+    return Action::Nothing;
+}
+
+// The log watcher's verdict on the text written as one log line.
+Action ActionOnLogLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    switch (JudgeLogBlock(text).action) {
+        case LogBlockAction::SuspendForPlatformLicence:
+        case LogBlockAction::SuspendForPunishment:
+        case LogBlockAction::SuspendUnlessLoading: return Action::Suspend;
+        case LogBlockAction::RequestRecovery: return Action::Recover;
+        case LogBlockAction::Nothing: break;
+    }
+    return Action::Nothing;
+}
+
+const char* NameOf(Action a) {
+    switch (a) {
+        case Action::Nothing: return "nothing";
+        case Action::Suspend: return "suspend";
+        case Action::Recover: return "recover";
+    }
+    return "?";
+}
+
 struct Exception {
     ReasonClass given;
+    Action action;  // what the log watcher then does
     const char* why;
 };
 
-// The rows the design cannot get right, and what they give instead.
+// The rows the design cannot get right, what they give instead, and what the
+// player then gets.
 const std::map<std::string, Exception> kExceptions = {
-    {"DV013", {ReasonClass::Punishment, "a kick of everyone whose reason is the restart: \"expulso\" outranks it"}},
-    {"DV040", {ReasonClass::Punishment, "a kick whose reason is the restart: \"you have been kicked\" outranks it"}},
-    {"DV062", {ReasonClass::Punishment, "a kick of everyone whose reason is the restart: \"kicked\" outranks it"}},
-    {"DV168", {ReasonClass::Punishment, "a kick of everyone whose reason is the restart: \"kicked\" outranks it"}},
-    {"DV298", {ReasonClass::Punishment, "a kick whose reason is the restart: \"voce foi expulso\" outranks it"}},
-    {"DV057", {ReasonClass::Punishment, "an error of the whitelist check names the whitelist beside the refusal"}},
-    {"DV058", {ReasonClass::Punishment, "a missing identifier names \"whitelisting\" beside the refusal"}},
-    {"DV175", {ReasonClass::Punishment, "a failed check names \"banlist/whitelist\" beside the refusal"}},
-    {"DV306", {ReasonClass::None, "an announcement in the admin's own words: no fixed fragment to look for"}},
+    {"DV011",
+     {ReasonClass::UnexplainedDisconnect, Action::Suspend,
+      "a kick of everyone is never the player's punishment; without a restart in its reason it stays unexplained"}},
+    {"DV012",
+     {ReasonClass::UnexplainedDisconnect, Action::Suspend,
+      "a kick of everyone is never the player's punishment; without a restart in its reason it stays unexplained"}},
+    {"DV169",
+     {ReasonClass::UnexplainedDisconnect, Action::Suspend,
+      "\"Kicked for:\" is txAdmin v4's kick of everyone, never the player's punishment"}},
+    {"DV057",
+     {ReasonClass::Punishment, Action::Suspend,
+      "an error of the whitelist check names the whitelist beside the refusal; a punishment outranks a network drop"}},
+    {"DV058",
+     {ReasonClass::Punishment, Action::Suspend,
+      "a missing identifier names \"whitelisting\" beside the refusal; a punishment outranks a network drop"}},
+    {"DV175",
+     {ReasonClass::Punishment, Action::Suspend,
+      "a failed check names \"banlist/whitelist\" beside the refusal; a punishment outranks a network drop"}},
+    {"DV227",
+     {ReasonClass::UnexplainedDisconnect, Action::Suspend,
+      "the wrong game for the server: no retry fixes it, so it is no network drop"}},
+    {"DV228",
+     {ReasonClass::UnexplainedDisconnect, Action::Suspend,
+      "a game build the server refuses: no retry fixes it, so it is no network drop"}},
 };
 
 const char* NameOf(ReasonClass c) {
@@ -146,8 +200,10 @@ std::size_t PhraseLinesOf(const std::string& fileBytes) {
 
 // Texts of the same sources that are no punishment and no restart, shown as
 // the game shows them: progress while a server checks its ban list or
-// whitelist, admin menus and toasts, warnings, another player's punishment,
-// and refusals that ask the player to restart the game, not the server.
+// whitelist, admin menus and toasts, warnings, another player's punishment or
+// a kick of everyone seen by the admin, and refusals that ask the player to
+// restart the game, not the server; and refusals the server meant, which stay
+// punishments beside a queue's or a network's words or a restart's.
 struct Negative {
     const wchar_t* text;
     ReasonClass expected;
@@ -175,6 +231,18 @@ const Negative kNegatives[] = {
     {L"Le joueur Lucas a \u00E9t\u00E9 d\u00E9finitivement banni de ce serveur.", ReasonClass::None},
     {L"Spieler Lucas wurde von diesem Server gebannt.", ReasonClass::None},
     {L"\u73A9\u5BB6 Lucas \u56E0\u4F5C\u5F0A\u800C\u88AB\u5C01\u7981", ReasonClass::None},
+    // Kicks of someone else or of everyone seen by the admin, and threats of one.
+    {L"O Lucas foi kickado da cidade.", ReasonClass::None},
+    {L"(Broadcast) Admin: Lucas kicked for: spam no chat", ReasonClass::None},
+    {L"Todos os jogadores foram expulsos!", ReasonClass::None},
+    {L"Se continuar vai levar kick.", ReasonClass::None},
+    {L"Aguarde a aprova\u00E7\u00E3o da sua whitelist no Discord.", ReasonClass::None},
+    // Refusals the server meant stay punishments beside a queue's or a network's words.
+    {L"Connection rejected by server: \u2757 [QUEUE] Tens que estar whitelisted para entrares neste servidor.",
+     ReasonClass::Punishment},
+    {L"Connection rejected by server: Voc\u00EA n\u00E3o est\u00E1 no nosso Discord. Ocorreu um erro, tente novamente.",
+     ReasonClass::Punishment},
+    {L"Disconnected by server: Voc\u00EA foi banido por abuso no rein\u00EDcio do servidor.", ReasonClass::Punishment},
     // FiveM, FXServer and vRP bases asking to restart the game, not telling of a server restart.
     {L"Cannot switch Steam App-ID, please restart FiveM.", ReasonClass::None},
     {L"Connection rejected by server: Client/server version mismatch. Restart your game client to update.",
@@ -209,7 +277,7 @@ TEST_F(ReasonCorpus, TheShippedPhraseBookLeavesTheOtherTextsOfItsSourcesAlone) {
     }
 }
 
-TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
+TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassAndTheActionOfItsMeaning) {
     const std::vector<CorpusRow> rows = ReadCorpus();
     ASSERT_EQ(rows.size(), 324u);
 
@@ -218,18 +286,25 @@ TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
     for (const CorpusRow& row : rows) {
         const Shown shown = ShowAsTheGameDoes(row);
         UsePhraseBook({});
-        if (FindReasons(std::wstring_view(FromUtf8(shown.text))).reason == ClassOfMeaning(row.meaning, shown))
+        if (FindReasons(std::wstring_view(FromUtf8(shown.text))).reason == ClassOfMeaning(row.meaning))
             ++builtInRight[row.meaning];
     }
     ASSERT_GT(AddPhraseFile(ReadFileBytes(VRQ_PHRASEBOOK_TSV)), 0u);
 
-    std::map<std::string, std::pair<int, int>> score;  // meaning: rows, right
+    struct Tally {
+        int rows = 0;
+        int classRight = 0;
+        int actionRight = 0;
+    };
+    std::map<std::string, Tally> score;
     std::size_t exceptionsSeen = 0;
     for (const CorpusRow& row : rows) {
         const Shown shown = ShowAsTheGameDoes(row);
-        const ReasonClass wanted = ClassOfMeaning(row.meaning, shown);
+        const ReasonClass wanted = ClassOfMeaning(row.meaning);
+        const Action needed = ActionOfMeaning(row.meaning);
         const TextReasons wide = FindReasons(std::wstring_view(FromUtf8(shown.text)));
         const TextReasons bytes = FindReasons(std::string_view(shown.text));
+        const Action done = ActionOnLogLine(shown.text);
         SCOPED_TRACE(row.id + " (" + row.meaning + "): " + shown.text);
 
         EXPECT_EQ(NameOf(bytes.reason), NameOf(wide.reason)) << "the log's bytes and the window's text disagree";
@@ -238,21 +313,24 @@ TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassOfItsMeaning) {
         if (exception != kExceptions.end()) {
             ++exceptionsSeen;
             EXPECT_EQ(NameOf(wide.reason), NameOf(exception->second.given)) << "listed: " << exception->second.why;
+            EXPECT_EQ(NameOf(done), NameOf(exception->second.action)) << "listed: " << exception->second.why;
         } else {
             EXPECT_EQ(NameOf(wide.reason), NameOf(wanted));
+            EXPECT_EQ(NameOf(done), NameOf(needed));
             const bool platform = row.meaning == "platform restriction";
             EXPECT_EQ(wide.platformRestriction, platform) << "the platform's restriction, and only it, is told apart";
         }
         if (shown.afterClientHeading)
             EXPECT_TRUE(wide.disconnectScreen) << "the client's heading is a disconnect screen";
 
-        auto& tally = score[row.meaning];
-        ++tally.first;
-        if (wide.reason == wanted) ++tally.second;
+        Tally& tally = score[row.meaning];
+        ++tally.rows;
+        if (wide.reason == wanted) ++tally.classRight;
+        if (done == needed) ++tally.actionRight;
     }
     EXPECT_EQ(exceptionsSeen, kExceptions.size()) << "an exception names a row the corpus does not hold";
 
     for (const auto& [meaning, tally] : score)
-        std::cout << "  " << meaning << ": " << tally.second << " of " << tally.first
-                  << " (built-in lists alone: " << builtInRight[meaning] << ")\n";
+        std::cout << "  " << meaning << ": class " << tally.classRight << ", action " << tally.actionRight << " of "
+                  << tally.rows << " (class with the built-in lists alone: " << builtInRight[meaning] << ")\n";
 }

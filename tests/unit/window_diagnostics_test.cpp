@@ -252,15 +252,19 @@ TEST_F(CatalogueSelfTest, ReloadsThePhraseBookAndSaysWhatItMakesOfTheSamples) {
     RunCatalogueSelfTest();
     EXPECT_EQ(Messages().back(),
               L"TESTE FRASES: 0 frases; desligamento agendado: desconexao sem motivo; ban na tela: nada; aviso ao "
-              L"admin: nada.");
+              L"admin: nada; queda de rede: desconexao sem motivo; kick de todos: punicao; kick pelo restart: punicao.");
     // An edit of the player's file takes effect at the next test.
     sim::PutFile(DataDir + L"\\frases.tsv",
-                 "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\nexpulso\tpalavra-punicao\r\n");
+                 "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\nexpulso\tpalavra-punicao\r\n"
+                 "connection timed out\tqueda-rede\r\nall players kicked\texpulsao-geral\r\nserver restart\treinicio\r\n"
+                 "Voc\xC3\xAA foi expulso:\tmotivo-expulsao\r\nRein\xC3\xAD"
+                 "cio do servidor\treinicio\r\n");
     RunCatalogueSelfTest();
     EXPECT_EQ(Messages().back(),
-              L"TESTE FRASES: 3 frases; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao "
-              L"admin: nada.");
-    EXPECT_EQ(PhraseBook().size(), 3u);
+              L"TESTE FRASES: 8 frases; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao "
+              L"admin: nada; queda de rede: erro de conexao; kick de todos: reinicio confirmado; kick pelo restart: "
+              L"reinicio confirmado.");
+    EXPECT_EQ(PhraseBook().size(), 8u);
 }
 
 // The admin's notice holds no disconnect word: a phrase of each list names
@@ -273,14 +277,19 @@ TEST_F(CatalogueSelfTest, NamesEveryVerdictAPlayersPhraseCanGiveTheSample) {
     const Case cases[] = {
         {"reinicio", L"aviso de reinicio"},
         {"erro-conexao", L"erro de conexao"},
+        {"queda-rede", L"erro de conexao"},
         {"punicao", L"punicao"},
+        {"motivo-expulsao", L"punicao"},
+        {"expulsao-geral", L"nada"},  // everyone kicked, and no restart: no punishment of the player
     };
     for (const Case& c : cases) {
         sim::PutFile(DataDir + L"\\frases.tsv", std::string("jogador foi expulso\t") + c.list + "\n");
         RunCatalogueSelfTest();
         EXPECT_EQ(Messages().back(), L"TESTE FRASES: 1 frases; desligamento agendado: desconexao sem motivo; ban na "
                                      L"tela: nada; aviso ao admin: " +
-                                         std::wstring(c.verdict) + L".")
+                                         std::wstring(c.verdict) +
+                                         L"; queda de rede: desconexao sem motivo; kick de todos: punicao; kick "
+                                         L"pelo restart: punicao.")
             << c.list;
     }
 }

@@ -2,7 +2,9 @@
 // reads it - raw bytes, folded on the way, blocks of 32 KiB - and prints what
 // the catalogue, the phrase book and the crash rules make of every line, which
 // phrases were found (built-in ones under "catalogo", the phrase book's under
-// "frases"), and what the monitor does with every block.
+// "frases"), the phrase book's rule that decided the line when one did
+// ("regra": queda de rede, kick de todos, kick pelo restart), and what the
+// monitor does with every block.
 //
 //   vrq-scan [--rules crashes.tsv] [--phrases frases.tsv] [FILE|-]
 //
@@ -33,6 +35,17 @@ const char* ReasonName(ReasonClass reason) {
         case ReasonClass::ConnectionError: return "ConnectionError";
         case ReasonClass::Punishment: return "Punishment";
         case ReasonClass::UnexplainedDisconnect: return "UnexplainedDisconnect";
+    }
+    return "?";
+}
+
+// The phrase book's rule that decided a line, when one did.
+const char* RuleName(BookRule rule) {
+    switch (rule) {
+        case BookRule::None: return "";
+        case BookRule::NetworkDrop: return "queda de rede";
+        case BookRule::MassKick: return "kick de todos";
+        case BookRule::KickForRestart: return "kick pelo restart";
     }
     return "?";
 }
@@ -73,8 +86,9 @@ void PrintLine(const std::string& bytes, std::size_t number) {
     for (const CrashRule* rule : MatchCrashRules(wide))
         rules += (rules.empty() ? "" : ", ") + ToLatin1(rule->pattern);
     const std::vector<PhraseFound> found = FindPhrases(bytes);
-    std::cout << "linha " << number << ": " << ReasonName(FindReasons(std::string_view(bytes)).reason)
-              << " | catalogo: " << Phrases(found, false) << " | frases: " << Phrases(found, true)
+    const TextReasons reasons = FindReasons(std::string_view(bytes));
+    std::cout << "linha " << number << ": " << ReasonName(reasons.reason) << " | catalogo: " << Phrases(found, false)
+              << " | frases: " << Phrases(found, true) << " | regra: " << RuleName(reasons.rule)
               << " | familia: " << ToLatin1(ClassifyCrash(wide)) << " | regras: " << rules << "\n";
 }
 
