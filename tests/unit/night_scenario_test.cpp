@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/history_line.h"
+#include "detect/phrase_book.h"
 #include "engine_fixture.h"
 #include "monitor/reconnect_attempt.h"
 #include "monitor/process_inspection.h"
@@ -37,6 +38,8 @@ class NightThroughTheEngine : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The phrase book VRQ ships, as the program loads it at start.
+        ASSERT_GT(AddPhraseFile(ReadText(VRQ_PHRASEBOOK_TSV)), 0u);
         sim::SetLocalTime({2025, 3, 7, 22, 0, 0, 0});  // São Paulo, -03:00
         sim::SetUtcTime({2025, 3, 8, 1, 0, 0, 0});
         sim::RunWallClockWithTick();
@@ -158,7 +161,7 @@ TEST_F(NightThroughTheEngine, ThreeReconnectionsAndASuspensionAtTheKick) {
     ExpectBroughtBack("[net] Server restarting - Disconnected by server: Reinicio agendado", 2);
 
     QuietUntil(kDrop);
-    ExpectBroughtBack("[net] Server->client connection timed out. Last seen 15025 msec ago.", 3);
+    ExpectBroughtBack("[net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.", 3);
 
     // The kick: suspended within a scan of the log; nothing is ended or opened again.
     QuietUntil(kKick);

@@ -142,15 +142,19 @@ TEST_F(RunHistoryTest, ALineIsTheLocalTimeWithItsOffsetTheKindTheNameAndTheDetai
     NoteRunEvent(RunEvent::RestartConfirmed);
     SetClock(kMachineStart + 180, 15 * 60);  // a clock that cannot be local time is taken as UTC
     NoteRunState(RunState::GameRunning);
+    sim::SetUtcTime({2025, 2, 30, 12, 0, 0, 0});  // a clock that is no date at all: the first moment
+    NoteRunState(RunState::FiveMOpen);
 
     const std::string detail = "Falhagr\xE1" "fica ? " + std::string(48 - 15, 'x');
     EXPECT_EQ(sim::FileBytes(HistoryFile()), Line("2025-03-07T09:05:03-03:00", "estado", "suspenso", "punicao") +
                                                  Line("2025-03-07T17:36:03+05:30", "evento", "falha", detail) +
                                                  Line("2025-03-07T09:37:03-02:30", "evento", "restart") +
-                                                 Line("2025-03-07T12:08:03+00:00", "estado", "jogo"));
+                                                 Line("2025-03-07T12:08:03+00:00", "estado", "jogo") +
+                                                 Line("1970-01-01T00:00:00+00:00", "estado", "aberto"));
     // What the page gets is what the file holds.
+    // The entries keep the order they were noted in, whatever their clocks said.
     const auto recent = RecentRunHistory(kMachineStart + 200);
-    ASSERT_EQ(recent.size(), 4u);
+    ASSERT_EQ(recent.size(), 5u);
     EXPECT_EQ(recent[1].detail, FromLatin1(detail));
     EXPECT_EQ(recent[0].instant, kMachineStart);  // the moment the local time names
     EXPECT_EQ(recent[2].instant, kMachineStart + 120);
