@@ -237,8 +237,19 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     CloseRunHistory();
     EXPECT_EQ(sim::FileBytes(HistoryFile()), before);
 
-    // Without a history there is nothing to note.
+    // A history that ends with an event after the last state: that state counts.
     ResetProgram();
+    sim::PutFile(HistoryFile(), Line(TimeText(kMachineStart - kHour), "estado", "desligado") +
+                                    Line(TimeText(kMachineStart - kHour), "evento", "falha", "Falha"));
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"desligado", "falha/Falha"}));
+    NoteRunState(RunState::MonitoringOff);
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"desligado", "falha/Falha"}));
+
+    // Without a history there is nothing to note, and the first line begins the file.
+    ResetProgram();
+    sim::PutFile(DataFile(L"vrq.log"), "");
     OpenRunHistory();
     CloseRunHistory();
     EXPECT_FALSE(sim::FileExists(HistoryFile()));
@@ -247,6 +258,21 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     NoteRunState(RunState::GameRunning);
     CloseRunHistory();
     EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "desligado"}));
+}
+
+// Without a data folder there is no file: nothing is read from or written to
+// the disk's root, and the panel still has the day.
+TEST_F(RunHistoryTest, WithoutADataFolderTheHistoryStaysInMemory) {
+    DataDir.clear();
+    sim::PutFile(L"\\historico.tsv", Line(TimeText(kMachineStart - kHour), "estado", "jogo"));
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    EXPECT_TRUE(RecentRunHistory(kMachineStart).empty());
+    NoteRunState(RunState::FiveMOpen);
+    EXPECT_EQ(sim::FileBytes(L"\\historico.tsv"), Line(TimeText(kMachineStart - kHour), "estado", "jogo"));
+    SetClock(kMachineStart);
+    EXPECT_EQ(RecentNames(kMachineStart), (std::vector<std::string>{"aberto"}));
+    EXPECT_EQ(LogLinesContaining(kWriteFailure), 0u);
 }
 
 TEST_F(RunHistoryTest, LinesOlderThanThirtyDaysGoInOneStepThatKeepsTheNewerOnes) {

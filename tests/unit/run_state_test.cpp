@@ -58,6 +58,18 @@ TEST_F(RunStateTest, TheStateIsWhatThePlayerCaresAboutNow) {
          [] { SuspendReconnect(kLogDisconnectReason); }, "suspenso/desconexao-log"},
         {"suspended for a punishment, even with the game open", true, [] { Launcher(), Game(); },
          [] { SuspendForPunishment(false); }, "suspenso/punicao"},
+        {"suspended for the platform's licence", true, [] { Launcher(), Game(); },
+         [] { SuspendForPunishment(true); }, "suspenso/restricao-plataforma"},
+        {"a hung game scheduled for a controlled restart", true, [] { Launcher(), Game(); },
+         [] { monitorSession.recoveryPending = true, monitorSession.recoveryDueTick = os::TickCount32() + 60000; },
+         "recuperando"},
+        {"a connect request waiting for the game, its launcher still open", true, [] { Launcher(), Game(); },
+         [] {
+             monitorSession.awaitingLaunch = true;
+             monitorSession.launchRequestTick = os::TickCount32();
+             sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
+         },
+         "recuperando"},
         {"suspended for a reason without a name", false, [] {}, [] { SuspendReconnect(L"Outra coisa."); },
          "suspenso/outro"},
         {"stopped", false, [] { Launcher(), Game(); }, [] { ToggleMonitoring(); }, "desligado"},
