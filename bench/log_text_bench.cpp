@@ -14,23 +14,9 @@
 #include "detect/log_verdict.h"
 #include "detect/phrase_book.h"
 #include "detect/reason_catalogue.h"
+#include "fivem_log_block.h"
 
 namespace {
-
-std::string RealisticBlock() {
-    const char* const lines[] = {
-        "[    123456] [b2699_GTAProcess]             MainThrd/ Loading game assets, stage 3 of 7\r\n",
-        "[    123457] [    CitizenFX]             MainThrd/ Resource citizen-scripting-core started\r\n",
-        "[    123458] [  ResourceMgr]             MainThrd/ Scanning resources (1234 entries)\r\n",
-        "[    123459] [      net]                 MainThrd/ Received heartbeat from server (ping 42 ms)\r\n",
-        "[    123460] [    scripting]             MainThrd/ Cidade RP: bem-vindo de volta, jogador!\r\n",
-    };
-    std::string block;
-    for (std::size_t i = 0; block.size() < 32768; ++i)
-        block += lines[i % std::size(lines)];
-    block.resize(32768);
-    return block;
-}
 
 const std::string& LowerBlock() {
     static const std::string lower = FoldAsciiLower(RealisticBlock());

@@ -7,30 +7,13 @@
 // in a snapshot.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "base/control_ids.h"
 #include "base/data_dir.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "monitor/monitoring_toggle.h"
+#include "heap_counter.h"
 #include "sim.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -56,7 +39,7 @@ void PrepareBusyDesktop(bool fivemRunning, bool autoReconnect) {
 }
 
 void RunTicks(benchmark::State& state) {
-    const long long allocationsBefore = allocations;
+    const long long allocationsBefore = heap::Allocations();
     const int snapshotsBefore = sim::Snapshots();
     const int enumerationsBefore = sim::WindowEnumerations();
     const int ownerQuestionsBefore = sim::WindowOwnerQuestions();
@@ -65,7 +48,7 @@ void RunTicks(benchmark::State& state) {
         MonitorTick();
     }
     const double ticks = static_cast<double>(state.iterations());
-    state.counters["allocations/tick"] = static_cast<double>(allocations - allocationsBefore) / ticks;
+    state.counters["allocations/tick"] = static_cast<double>(heap::Allocations() - allocationsBefore) / ticks;
     state.counters["snapshots/tick"] = (sim::Snapshots() - snapshotsBefore) / ticks;
     state.counters["enumerations/tick"] = (sim::WindowEnumerations() - enumerationsBefore) / ticks;
     state.counters["owners asked/tick"] = (sim::WindowOwnerQuestions() - ownerQuestionsBefore) / ticks;

@@ -1,7 +1,8 @@
-// Any bytes as config.txt: loading fills the boxes without crashing; a save
-// of what was loaded either is refused for its restart times, leaving the
-// file byte for byte, or loads back to the same boxes (texts trimmed, the
-// address in its normal form).
+// Any bytes as config.txt: loading fills the boxes without crashing, or, past
+// the cap, leaves every box as the window created it with one line; a save of
+// what was loaded either is refused for its restart times, leaving the file
+// byte for byte, or loads back to the same boxes (texts trimmed, the address
+// in its normal form).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring path = DataDir + L"\\config.txt";
     sim::PutFile(path, bytes);
 
+    const Boxes created = ReadBoxes();
     LoadConfiguration();
     const Boxes loaded = ReadBoxes();
+    if (size > kConfigFileCap && (loaded != created || sim::ControlState(LogBox).text.empty())) std::abort();
     SaveConfiguration();
     if (!IsValidRestartTime(TrimText(loaded.first)) || !IsValidRestartTime(TrimText(loaded.second))) {
         if (sim::FileBytes(path) != bytes) std::abort();

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AddCrashRules(bytes);
     if (crashRules.size() > 300) std::abort();
     for (const CrashRule& rule : crashRules)
-        if (rule.pattern.size() < 4 || rule.pattern.size() > 150 || rule.pattern != FoldAsciiLower(rule.pattern))
+        if (rule.pattern.size() < 4 || rule.pattern.size() > 150 || rule.pattern != FoldAsciiLower(rule.pattern) ||
+            rule.guidance.size() > 500)
             std::abort();
     const std::wstring text = FromLatin1(bytes);
     const auto matches = MatchCrashRules(text);

@@ -13,9 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const std::string& line : SplitFileLines(bytes)) {
+    for (const std::string_view line : TextFileLines(bytes)) {
         const auto entry = ParseHistoryLine(line);
-        if (entry && FormatHistoryLine(*entry) != line + "\r\n") std::abort();
+        if (entry && FormatHistoryLine(*entry) != std::string(line) + "\r\n") std::abort();
     }
     sim::Reset();
     DataDir = sim::TempFolder();
@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoteRunEvent(RunEvent::CrashFamily, L"Falha");
     const auto written = sim::FileBytes(path);
     if (!written) std::abort();
-    const std::vector<std::string> lines = SplitFileLines(*written);
-    const auto last = lines.empty() ? std::nullopt : ParseHistoryLine(lines.back());
+    std::optional<HistoryEntry> last;
+    for (const std::string_view line : TextFileLines(*written))
+        last = ParseHistoryLine(line);
     if (!last || !last->isEvent || last->name != L"falha" || last->detail != L"Falha") std::abort();
     return 0;
 }

@@ -36,12 +36,15 @@ window.vrqHistory = (() => {
   };
   const eventTexts = {
     restart: () => "Restart da cidade confirmado",
-    queda: (detail) => (detail === "rede-local" ? "Rede do computador indisponível" : "Queda da conexão com a cidade"),
+    queda: (detail) =>
+      ({ "rede-local": "Rede do computador indisponível", entrada: "A entrada na cidade falhou (erro de conexão)" })[
+        detail] || "Queda da conexão com a cidade",
     punicao: (detail) =>
       detail === "restricao-plataforma" ? "Restrição de licença da plataforma" : "Punição da cidade (expulsão ou banimento)",
     falha: (detail) => (detail ? `Falha do jogo: ${detail}` : "Falha do jogo"),
     limite: (detail) =>
-      detail === "recuperacoes" ? "Limite de 3 recuperações em 30 minutos" : "Limite de 3 tentativas atingido",
+      ({ recuperacoes: "Limite de 3 recuperações em 30 minutos", espera: "Cidade sem resposta após 15 min de espera" })[
+        detail] || "Limite de 3 tentativas atingido",
     entrada: () => "Entrada na cidade após a espera",
     tentativa: (detail, limit) => `Reconexão: tentativa ${detail} de ${limit}`,
   };

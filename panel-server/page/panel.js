@@ -77,7 +77,8 @@
   function render(state) {
     monitoring = state.monitoring === true;
     showFlag("state-monitoring", monitoring, "MONITORANDO", "PARADO");
-    showFlag("state-suspended", state.suspended === true, "SUSPENSA", "NORMAL");
+    showFlag("state-suspended", state.suspended === true, "SUSPENSA",
+      state.waitingCity === true ? "AGUARDANDO A CIDADE" : "NORMAL");
     showFlag("state-fivem", state.fivem === true, "ABERTO", "FECHADO");
     element("state-elapsed").textContent = clockText(state.seconds);
     element("startStop").textContent = monitoring ? "PARAR MONITORAMENTO" : "INICIAR MONITORAMENTO";

@@ -5,6 +5,7 @@
 #include "base/activity_log.h"
 #include "base/control_ids.h"
 #include "base/data_dir.h"
+#include "base/file_within_cap.h"
 #include "base/server_address.h"
 #include "base/text.h"
 #include "os/controls.h"
@@ -70,17 +71,21 @@ std::wstring UnprotectWebhook(const std::string& line) {
 }
 
 void LoadConfiguration() {
-    const auto bytes = os::ReadFileBytes(ConfigPath());
+    const auto bytes = ReadFileWithinCap(ConfigPath(), kConfigFileCap, L"%APPDATA%\\VRQ\\config.txt");
     if (!bytes) return;
-    const std::vector<std::string> lines = SplitFileLines(*bytes);
+    // The address and the settings lines; whatever follows is never read.
+    std::vector<std::string_view> lines;
+    const TextFileLines read(*bytes);
+    for (auto at = read.begin(); at != read.end() && lines.size() < 1 + std::size(kLines); ++at)
+        lines.push_back(*at);
     if (lines.empty()) return;
     os::SetControlText(ServerEdit, NormaliseServerAddress(FromLatin1(lines[0])));
     for (std::size_t i = 0; i < std::size(kLines) && i + 1 < lines.size(); ++i) {
-        const std::string& line = lines[i + 1];
+        const std::string_view line = lines[i + 1];
         switch (kLines[i].kind) {
             case LineKind::Text: os::SetControlText(kLines[i].control, FromLatin1(line)); break;
             case LineKind::Check: os::SetControlChecked(kLines[i].control, line == "1"); break;
-            case LineKind::Webhook: os::SetControlText(kLines[i].control, UnprotectWebhook(line)); break;
+            case LineKind::Webhook: os::SetControlText(kLines[i].control, UnprotectWebhook(std::string(line))); break;
         }
     }
 }

@@ -2,11 +2,17 @@
 // written only by the save command.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+// A config.txt larger than this is not read: a real one takes about 1 KiB, and
+// the cap is the one of the player's other files.
+constexpr std::uint64_t kConfigFileCap = std::uint64_t{1} << 20;
+
 // Fills the controls from config.txt; a missing or short file leaves the
-// defaults in the controls it does not reach. Logs nothing.
+// defaults in the controls it does not reach. Logs nothing but the refusal of
+// a file over the cap, which leaves every default.
 void LoadConfiguration();
 // Command 100: checks the restart times, then rewrites config.txt from the controls.
 void SaveConfiguration();

@@ -1,6 +1,7 @@
 // The one data folder: vrq.log, config.txt, crashes.tsv and the WebView2 user data.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,13 +17,14 @@ void InitialiseDataDir();
 
 // A file the player owns and the program ships beside its executable:
 // DataDir\name, first copied from beside the executable when it is missing
-// (never overwriting one), and the shipped file itself, each read with sharing;
-// nothing for a file that cannot be read.
+// (never overwriting one), and the shipped file itself, each read with sharing
+// within the cap (file_within_cap.h); nothing for a file that cannot be read or
+// is over the cap, which is then neither read nor copied.
 struct PlayerFileCopies {
     std::optional<std::string> own;
     std::optional<std::string> beside;
 };
-PlayerFileCopies ReadPlayerFile(const std::wstring& name);
+PlayerFileCopies ReadPlayerFile(const std::wstring& name, std::uint64_t cap);
 
 // The path without its last component and the separators before it.
 std::wstring ParentFolder(const std::wstring& path);

@@ -1,5 +1,6 @@
 #include "base/run_history.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -51,9 +52,27 @@ std::vector<HistoryEntry> ReadableLines(std::string_view bytes) {
     std::vector<HistoryEntry> entries;
     const std::size_t end = bytes.rfind('\n');
     if (end == std::string_view::npos) return entries;
-    for (const std::string& line : SplitFileLines(bytes.substr(0, end + 1)))
+    for (const std::string_view line : TextFileLines(bytes.substr(0, end + 1)))
         if (auto entry = ParseHistoryLine(line)) entries.push_back(std::move(*entry));
     return entries;
+}
+
+// The file's size and its last kLargestFileBytes at most, from the first line
+// that begins in them: a file of any size costs one read of a bounded size.
+struct FileTail {
+    std::uint64_t size = 0;
+    std::string bytes;
+};
+std::optional<FileTail> ReadFileTail() {
+    const os::OwnedFile file(os::OpenForSharedReading(HistoryPath()));
+    if (!file) return std::nullopt;
+    const std::optional<std::uint64_t> size = os::SizeOf(file.Get());
+    if (!size) return std::nullopt;
+    const std::uint64_t start = *size > kLargestFileBytes ? *size - kLargestFileBytes : 0;
+    FileTail tail{*size, os::ReadAt(file.Get(), start, static_cast<std::size_t>(*size - start))};
+    if (tail.bytes.size() != *size - start) return std::nullopt;
+    if (start > 0) tail.bytes.erase(0, std::min(tail.bytes.size(), tail.bytes.find('\n') + 1));
+    return tail;
 }
 
 // Keeps the entries of the day before now, after the last state noted before
@@ -84,10 +103,10 @@ bool FileIsListed() {
 // The kept lines are written whole beside the file, which that copy then
 // replaces in one step: a failure at any point leaves every line where it was.
 void TrimFile(std::int64_t now) {
-    const auto bytes = os::ReadFileBytes(HistoryPath());
+    const std::optional<FileTail> tail = ReadFileTail();
     std::vector<HistoryEntry> kept;
-    if (bytes)
-        for (HistoryEntry& entry : ReadableLines(*bytes))
+    if (tail)
+        for (HistoryEntry& entry : ReadableLines(tail->bytes))
             if (entry.instant > now - kKeptSeconds) kept.push_back(std::move(entry));
     std::vector<std::string> lines;
     std::uint64_t size = 0;
@@ -104,7 +123,7 @@ void TrimFile(std::int64_t now) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
         text += *line;
     const std::wstring temporary = HistoryPath() + L".tmp";
-    if (bytes && os::WriteFileBytes(temporary, text) && os::ReplaceFileWith(HistoryPath(), temporary)) {
+    if (tail && os::WriteFileBytes(temporary, text) && os::ReplaceFileWith(HistoryPath(), temporary)) {
         keeper.fileBytes = text.size();
         keeper.oldestInFile = first < kept.size() ? std::optional(kept[first].instant) : std::nullopt;
         keeper.lineEndOwed = false;
@@ -173,11 +192,11 @@ void OpenRunHistory() {
     keeper = Keeper{};
     if (DataDir.empty()) return;
     const std::int64_t now = HistoryStampNow().instant;
-    const auto bytes = os::ReadFileBytes(HistoryPath());
-    if (bytes) {
-        keeper.fileBytes = bytes->size();
-        keeper.lineEndOwed = !bytes->empty() && bytes->back() != '\n';
-        std::vector<HistoryEntry> entries = ReadableLines(*bytes);
+    const std::optional<FileTail> tail = ReadFileTail();
+    if (tail) {
+        keeper.fileBytes = tail->size;
+        keeper.lineEndOwed = tail->size > 0 && (tail->bytes.empty() || tail->bytes.back() != '\n');
+        std::vector<HistoryEntry> entries = ReadableLines(tail->bytes);
         if (!entries.empty()) keeper.oldestInFile = entries.front().instant;
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
             if (entry->isEvent) continue;

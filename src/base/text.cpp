@@ -73,10 +73,9 @@ bool FitsLatin1(std::wstring_view text) {
 }
 
 std::wstring FromLatin1(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes)
-        out.push_back(static_cast<wchar_t>(b));
+    std::wstring out(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
     return out;
 }
 
@@ -152,15 +151,17 @@ bool IsUtf8(std::string_view bytes) {
     return static_cast<std::size_t>(std::count(decoded.begin(), decoded.end(), L'\xFFFD')) == spelled;
 }
 
-std::vector<std::string> SplitFileLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (lf == std::string_view::npos) break;
-        bytes.remove_prefix(lf + 1);
+TextFileLines::Iterator::Iterator(std::string_view rest) : rest_(rest) { ++*this; }
+
+TextFileLines::Iterator& TextFileLines::Iterator::operator++() {
+    if (rest_.empty()) {
+        atEnd_ = true;
+        line_ = std::string_view();
+        return *this;
     }
-    return lines;
+    const std::size_t lf = rest_.find('\n');
+    line_ = rest_.substr(0, lf);
+    if (lf != std::string_view::npos && !line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+    rest_ = lf == std::string_view::npos ? std::string_view() : rest_.substr(lf + 1);
+    return *this;
 }

@@ -2,9 +2,10 @@
 // of its wide strings. Nothing else converts text by hand.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Without the spaces, tabs, CR and LF at both ends.
 std::wstring TrimText(const std::wstring& text);
@@ -32,6 +33,42 @@ std::wstring FromUtf8(std::string_view bytes);
 // Whether the bytes are well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view bytes);
 
-// Lines of a text file: each ends at LF, a CR right before it is dropped; a
-// last line without LF counts when it is not empty.
-std::vector<std::string> SplitFileLines(std::string_view bytes);
+// Lines of a text file, read in place one at a time (nothing is copied; the
+// bytes must outlive the lines): each ends at LF, a CR right before it is
+// dropped; a last line without LF counts when it is not empty.
+//   for (std::string_view line : TextFileLines(bytes)) ...
+class TextFileLines {
+public:
+    explicit TextFileLines(std::string_view bytes) : bytes_(bytes) {}
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+        explicit Iterator(std::string_view rest);
+        std::string_view operator*() const { return line_; }
+        Iterator& operator++();
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // Over the same bytes, what is left tells the places apart.
+        bool operator==(const Iterator& other) const {
+            return atEnd_ == other.atEnd_ && (atEnd_ || rest_.size() == other.rest_.size());
+        }
+
+    private:
+        std::string_view rest_;  // after the line
+        std::string_view line_;
+        bool atEnd_ = false;
+    };
+    Iterator begin() const { return Iterator(bytes_); }
+    Iterator end() const { return Iterator(std::string_view()); }
+
+private:
+    std::string_view bytes_;
+};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "base/text.h"
+#include "detect/phrase_matcher.h"
 
 std::vector<CrashRule> crashRules;
 
@@ -12,43 +14,73 @@ namespace {
 constexpr std::size_t kMaxRules = 300;
 constexpr std::size_t kShortestPattern = 4;
 constexpr std::size_t kLongestPattern = 150;
+constexpr std::size_t kLongestGuidance = 500;
 
 bool ContainsAny(const std::wstring& text, std::initializer_list<const wchar_t*> parts) {
     return std::any_of(parts.begin(), parts.end(),
                        [&](const wchar_t* p) { return text.find(p) != std::wstring::npos; });
 }
 
-bool HasPattern(const std::wstring& pattern) {
-    return std::any_of(crashRules.begin(), crashRules.end(), [&](const CrashRule& r) { return r.pattern == pattern; });
+// The automaton of the table's patterns, built again at the first match after
+// the table changed (rows added, or the table emptied).
+struct RuleMatcher {
+    bool stale = true;
+    std::size_t rows = 0;
+    PhraseMatcher matcher{{}, {}, MatcherFolding::LettersOnly};
+};
+
+RuleMatcher& CurrentRuleMatcher() {
+    static RuleMatcher current;
+    return current;
+}
+
+const PhraseMatcher& MatcherOfTheTable() {
+    RuleMatcher& current = CurrentRuleMatcher();
+    if (current.stale || current.rows != crashRules.size()) {
+        // Each pattern as the bytes of its characters, all of them below 256.
+        std::vector<MatcherPhrase> patterns;
+        patterns.reserve(crashRules.size());
+        for (const CrashRule& rule : crashRules)
+            patterns.push_back(MatcherPhrase{ToLatin1(rule.pattern), 0, false});
+        current.matcher = PhraseMatcher(patterns, {}, MatcherFolding::LettersOnly);
+        current.rows = crashRules.size();
+        current.stale = false;
+    }
+    return current.matcher;
 }
 
 }  // namespace
 
 void AddCrashRules(std::string_view fileBytes) {
-    const std::vector<std::string> lines = SplitFileLines(fileBytes);
+    std::unordered_set<std::wstring> patterns;
+    for (const CrashRule& rule : crashRules)
+        patterns.insert(rule.pattern);
     const bool lastLineUnended = !fileBytes.empty() && fileBytes.back() != '\n';
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    const TextFileLines lines(fileBytes);
+    for (auto at = lines.begin(); at != lines.end() && crashRules.size() < kMaxRules;) {
+        std::string_view line = *at;
         // A last line without LF keeps its final CR through the split: drop it here.
-        if (lastLineUnended && i + 1 == lines.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (++at == lines.end() && lastLineUnended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t first = line.find('\t');
         if (first == std::string_view::npos || first + 1 == line.size()) continue;
         const std::size_t second = line.find('\t', first + 1);
         if (second == std::string_view::npos) continue;
-        const std::wstring pattern = FoldAsciiLower(FromLatin1(line.substr(0, first)));
-        if (pattern.size() < kShortestPattern || pattern.size() > kLongestPattern) continue;
-        if (crashRules.size() >= kMaxRules || HasPattern(pattern)) continue;
-        crashRules.push_back(CrashRule{pattern, FromLatin1(line.substr(first + 1, second - first - 1)),
+        // One character per byte: the lengths are known before anything is converted.
+        if (first < kShortestPattern || first > kLongestPattern || line.size() - second - 1 > kLongestGuidance)
+            continue;
+        std::wstring pattern = FoldAsciiLower(FromLatin1(line.substr(0, first)));
+        if (!patterns.insert(pattern).second) continue;
+        crashRules.push_back(CrashRule{std::move(pattern), FromLatin1(line.substr(first + 1, second - first - 1)),
                                        FromLatin1(line.substr(second + 1))});
     }
+    CurrentRuleMatcher().stale = true;
 }
 
 std::vector<const CrashRule*> MatchCrashRules(const std::wstring& text) {
-    const std::wstring lower = FoldAsciiLower(text);
     std::vector<const CrashRule*> matches;
-    for (const CrashRule& rule : crashRules)
-        if (lower.find(rule.pattern) != std::wstring::npos) matches.push_back(&rule);
+    for (const std::size_t row : MatcherOfTheTable().PhrasesIn(std::wstring_view(text), TextLetters::AsWritten))
+        matches.push_back(&crashRules[row]);
     std::stable_sort(matches.begin(), matches.end(),
                      [](const CrashRule* a, const CrashRule* b) { return a->pattern.size() > b->pattern.size(); });
     return matches;

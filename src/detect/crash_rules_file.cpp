@@ -4,7 +4,7 @@
 
 void LoadCrashRules() {
     crashRules.clear();
-    const PlayerFileCopies files = ReadPlayerFile(L"crashes.tsv");
+    const PlayerFileCopies files = ReadPlayerFile(L"crashes.tsv", kCrashRulesFileCap);
     if (files.own) AddCrashRules(*files.own);
     if (files.beside) AddCrashRules(*files.beside);
 }

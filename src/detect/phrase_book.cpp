@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "base/text.h"
 #include "detect/text_folding.h"
@@ -44,8 +45,11 @@ bool HasForbiddenCharacter(const std::wstring& text) {
 std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase>& phrases) {
     if (fileBytes.substr(0, 3) == "\xEF\xBB\xBF") fileBytes.remove_prefix(3);
     std::size_t added = 0;
-    for (std::string line : SplitFileLines(fileBytes)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // a last line without LF
+    std::unordered_set<std::string> held;
+    for (const BookPhrase& p : phrases)
+        held.insert(p.folded);
+    for (std::string_view line : TextFileLines(fileBytes)) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // a last line without LF
         if (line.empty() || line.front() == '#') continue;
         const std::wstring text = IsUtf8(line) ? FromUtf8(line) : FromLatin1(line);
         const std::size_t tab = text.find(L'\t');
@@ -57,8 +61,7 @@ std::size_t AppendPhraseLines(std::string_view fileBytes, std::vector<BookPhrase
         const std::size_t characters = CharacterCount(folded);
         if (characters < kShortestBookPhrase || characters > kLongestBookPhrase) continue;
         if (phrases.size() >= kMaxBookPhrases) break;
-        if (std::any_of(phrases.begin(), phrases.end(), [&](const BookPhrase& p) { return p.folded == folded; }))
-            continue;
+        if (!held.insert(folded).second) continue;
         phrases.push_back(BookPhrase{written, std::move(folded), *list});
         ++added;
     }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@
 constexpr std::size_t kMaxBookPhrases = 1000;
 constexpr std::size_t kShortestBookPhrase = 4;
 constexpr std::size_t kLongestBookPhrase = 100;
+// A frases.tsv larger than this is not read: a full book of the longest
+// phrases takes about 250 KiB, the shipped one 30.
+constexpr std::uint64_t kPhraseBookFileCap = std::uint64_t{1} << 20;
 
 // Appends the phrase lines of one frases.tsv (its bytes as read) to phrases,
 // within the limits and without a phrase they already hold; returns how many

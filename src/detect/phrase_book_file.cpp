@@ -3,7 +3,7 @@
 #include "detect/phrase_book.h"
 
 PhraseBookLoad LoadPhraseBook() {
-    const PlayerFileCopies files = ReadPlayerFile(L"frases.tsv");
+    const PlayerFileCopies files = ReadPlayerFile(L"frases.tsv", kPhraseBookFileCap);
     std::vector<BookPhrase> phrases;
     PhraseBookLoad load{0, 0};
     if (files.own) load.fromDataDir = AppendPhraseLines(*files.own, phrases);

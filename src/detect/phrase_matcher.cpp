@@ -18,7 +18,9 @@ struct TrieNode {
     std::uint32_t failure = 0;
     std::uint32_t depth = 0;
     bool endsWithSpace = false;
-    std::vector<std::uint32_t> outputs;  // phrases ending here, then those of the failure chain
+    std::vector<std::uint32_t> outputs;  // phrases ending here
+    std::uint32_t nextReporting = 0;     // the nearest state of the failure chain with outputs; 0: none
+    bool reports = false;                // it or a state of its failure chain has outputs
 };
 
 std::uint32_t ChildOf(const TrieNode& node, unsigned char byte) {
@@ -44,10 +46,11 @@ struct PhraseMatcher::Walk {
     const MarksRanking* ranking = nullptr;
     LinesFound lines{0, 0};
     std::vector<bool>* found = nullptr;  // the phrases found, when they are asked for
+    std::vector<bool>* done = nullptr;   // with found: the reports recorded whole, with their chains
 };
 
-PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder)
-    : phraseCount_(phrases.size()), inOrder_(inOrder) {
+PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder, MatcherFolding folding)
+    : lettersOnly_(folding == MatcherFolding::LettersOnly), phraseCount_(phrases.size()), inOrder_(inOrder) {
     // The trie of the folded phrases.
     std::vector<TrieNode> nodes(1);
     for (std::uint32_t p = 0; p < phrases.size(); ++p) {
@@ -68,7 +71,7 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
         if (node != 0) nodes[node].outputs.push_back(p);
     }
 
-    // Failure links and the outputs of the failure chain, breadth first.
+    // Failure links and the nearest state with outputs along each chain, breadth first.
     std::vector<std::uint32_t> order{0};
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t u = order[i];
@@ -81,8 +84,8 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
                 failure = ChildOf(nodes[f], byte);
             }
             nodes[v].failure = failure;
-            const std::vector<std::uint32_t>& inherited = nodes[failure].outputs;
-            nodes[v].outputs.insert(nodes[v].outputs.end(), inherited.begin(), inherited.end());
+            nodes[v].nextReporting = nodes[failure].outputs.empty() ? nodes[failure].nextReporting : failure;
+            nodes[v].reports = !nodes[v].outputs.empty() || nodes[v].nextReporting != 0;
             order.push_back(v);
         }
     }
@@ -127,12 +130,19 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
     std::uint32_t firstReporting = 0;
     for (const bool reporting : {false, true}) {
         for (const std::uint32_t u : order)
-            if (nodes[u].depth < denseDepth && nodes[u].outputs.empty() != reporting) denseIndex[u] = denseCount++;
+            if (nodes[u].depth < denseDepth && nodes[u].reports == reporting) denseIndex[u] = denseCount++;
         if (!reporting) firstReporting = denseCount;
     }
     std::uint32_t deepCount = 0;
     for (const std::uint32_t u : order)
         if (nodes[u].depth >= denseDepth) deepIndex[u] = deepCount++;
+    // Reports: those of the dense rows that report, in row order, then those of deep states.
+    std::vector<std::uint32_t> reportIndex(nodes.size(), kNoReport);
+    std::uint32_t reportCount = denseCount - firstReporting;
+    for (const std::uint32_t u : order) {
+        if (!nodes[u].reports) continue;
+        reportIndex[u] = denseIndex[u] != kNone ? denseIndex[u] - firstReporting : reportCount++;
+    }
     firstReportingRow_ = firstReporting;
     deepRow_ = denseCount * stride_;
     escape_ = kSpecial | (denseCount + 1) * stride_;
@@ -142,22 +152,27 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
         return denseIndex[u] * stride_ | (denseIndex[u] >= firstReporting ? kSpecial : 0);
     };
 
-    // Reports.
-    const auto reportOf = [&](const TrieNode& node) {
-        Report report;
+    // Each report holds its own outputs and leads to the next along the chain,
+    // whose reports come before it breadth first.
+    reports_.resize(reportCount);
+    for (const std::uint32_t u : order) {
+        if (!nodes[u].reports) continue;
+        Report& report = reports_[reportIndex[u]];
         report.firstOutput = static_cast<std::uint32_t>(outputs_.size());
-        report.outputCount = static_cast<std::uint32_t>(node.outputs.size());
-        for (const std::uint32_t p : node.outputs) {
+        report.outputCount = static_cast<std::uint32_t>(nodes[u].outputs.size());
+        for (const std::uint32_t p : nodes[u].outputs) {
             const MatcherPhrase& phrase = phrases[p];
             outputs_.push_back(Output{p, static_cast<std::uint32_t>(phrase.folded.size()), phrase.marks, phrase.exact});
             report.allMarks |= phrase.marks;
         }
-        return report;
-    };
+        if (nodes[u].nextReporting != 0) {
+            report.next = reportIndex[nodes[u].nextReporting];
+            report.allMarks |= reports_[report.next].allMarks;
+        }
+    }
 
     // Dense rows, breadth first: a missing edge is the failure state's edge.
     table_.assign(std::size_t{denseCount + 1} * stride_, escape_);
-    denseReports_.resize(denseCount - firstReporting);
     for (const std::uint32_t u : order) {
         if (denseIndex[u] == kNone) continue;
         std::uint32_t* row = &table_[std::size_t{denseIndex[u]} * stride_];
@@ -173,10 +188,9 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
             }
         }
         row[slowColumn] = row[lineEndColumn] = escape_;
-        if (denseIndex[u] >= firstReporting) denseReports_[denseIndex[u] - firstReporting] = reportOf(nodes[u]);
     }
     // A second space after a space is left to the careful step, which collapses it.
-    if (spaceClass_ != 0)
+    if (spaceClass_ != 0 && !lettersOnly_)
         for (const std::uint32_t u : order)
             if (denseIndex[u] != kNone && nodes[u].endsWithSpace)
                 table_[std::size_t{denseIndex[u]} * stride_ + spaceClass_] = escape_;
@@ -190,18 +204,29 @@ PhraseMatcher::PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInO
             state.edges.emplace_back(byte, target(child));
         state.failure = target(nodes[u].failure);
         state.endsWithSpace = nodes[u].endsWithSpace;
-        state.report = reportOf(nodes[u]);
+        state.report = reportIndex[u];
     }
 
-    // The fast step's column of every unit below 256.
+    // The fast step's column of every unit below 256, and of those above in the last entry.
     for (int variant = 0; variant < 4; ++variant) {
         const bool lowered = variant >= 2;
         const bool byLine = variant % 2 == 1;
-        for (std::uint32_t unit = 0; unit < 256; ++unit) {
-            std::uint32_t column = byteClass_[unit];
-            if (unit >= 0x80 || unit == '\t' || unit == '\r' || unit == '\v' || unit == '\f') column = slowColumn;
-            if (unit == '\n') column = byLine ? lineEndColumn : slowColumn;
-            if (unit >= 'A' && unit <= 'Z') column = lowered ? slowColumn : byteClass_[unit + ('a' - 'A')];
+        for (std::uint32_t unit = 0; unit <= 256; ++unit) {
+            const bool capital = unit >= 'A' && unit <= 'Z';
+            std::uint32_t column = unit < 256 ? byteClass_[unit] : slowColumn;
+            if (lettersOnly_) {
+                // Every unit is the byte of its value, A to Z lowered as the walk reads
+                // them; one above 255 is in no phrase.
+                if (capital && !lowered) column = byteClass_[unit + ('a' - 'A')];
+                if (unit == 256) column = 0;
+                // Line by line, a CR may end a line with the LF after it.
+                if (byLine && unit == '\r') column = slowColumn;
+                if (byLine && unit == '\n') column = lineEndColumn;
+            } else {
+                if (unit >= 0x80 || unit == '\t' || unit == '\r' || unit == '\v' || unit == '\f') column = slowColumn;
+                if (unit == '\n') column = byLine ? lineEndColumn : slowColumn;
+                if (capital) column = lowered ? slowColumn : byteClass_[unit + ('a' - 'A')];
+            }
             unitColumn_[variant][unit] = column;
         }
     }
@@ -216,9 +241,20 @@ void PhraseMatcher::Run(std::basic_string_view<Unit> text, std::size_t at, TextL
     std::uint32_t state = walk.state;
     while (at < size) {
         const std::uint32_t unit = UnitValue(text[at]);
-        const std::uint32_t next = table[state + column[unit < 256 ? unit : 255]];
+        const std::uint32_t next = table[state + column[unit < 256 ? unit : 256]];
         if ((next & kSpecial) == 0) {
             state = next;
+            ++at;
+            continue;
+        }
+        if (next < escape_) {
+            // Into a dense state that reports: the careful step would take the same edge.
+            state = next & ~kSpecial;
+            const std::uint32_t report = state / stride_ - firstReportingRow_;
+            if (walk.done == nullptr || !(*walk.done)[report]) {
+                walk.state = state;
+                Found(walk, report, static_cast<std::ptrdiff_t>(at) + walk.delta);
+            }
             ++at;
             continue;
         }
@@ -243,6 +279,15 @@ std::size_t PhraseMatcher::SlowStep(std::basic_string_view<Unit> text, std::size
         walk.delta -= static_cast<std::ptrdiff_t>(units);
         walk.lineStart = walk.cleanSince = position;
         return units;
+    }
+    if (lettersOnly_) {
+        if (unit > 0xFF) {
+            walk.state = 0;  // in no phrase
+            return 1;
+        }
+        const bool folds = unit >= 'A' && unit <= 'Z' && letters == TextLetters::AsWritten;
+        Advance(walk, static_cast<unsigned char>(folds ? unit + ('a' - 'A') : unit), position);
+        return 1;
     }
     if (unit == ' ') {
         if (EndsWithSpace(walk)) {
@@ -296,26 +341,43 @@ void PhraseMatcher::Enter(Walk& walk, std::uint32_t edge, std::ptrdiff_t positio
     if (edge > escape_) {
         walk.state = deepRow_;
         walk.deep = edge - escape_ - 1;
-        const Report& report = deep_[walk.deep].report;
-        if (report.outputCount != 0) Found(walk, report, position);
+        const std::uint32_t report = deep_[walk.deep].report;
+        if (report != kNoReport) Found(walk, report, position);
         return;
     }
     walk.state = edge & ~kSpecial;
-    if (edge & kSpecial) Found(walk, denseReports_[walk.state / stride_ - firstReportingRow_], position);
+    if (edge & kSpecial) Found(walk, walk.state / stride_ - firstReportingRow_, position);
 }
 
-void PhraseMatcher::Found(Walk& walk, const Report& report, std::ptrdiff_t position) const {
+void PhraseMatcher::Found(Walk& walk, std::uint32_t report, std::ptrdiff_t position) const {
     PhraseMarks marks = 0;
     if (walk.found == nullptr && walk.cleanSince == walk.lineStart) {
-        marks = report.allMarks;
+        marks = reports_[report].allMarks;
     } else {
         // An exact phrase must lie wholly after the last character that folding changed.
         const std::ptrdiff_t room = position + 1 - walk.cleanSince;
-        for (std::uint32_t i = 0; i < report.outputCount; ++i) {
-            const Output& output = outputs_[report.firstOutput + i];
-            if (output.exact && static_cast<std::ptrdiff_t>(output.length) > room) continue;
-            marks |= output.marks;
-            if (walk.found != nullptr) (*walk.found)[output.phrase] = true;
+        // Along the chain; a report recorded whole with its chain is not walked
+        // again, so that phrases inside phrases cost once, not once per unit.
+        std::uint32_t lastIncomplete = kNoReport;
+        std::uint32_t r = report;
+        for (; r != kNoReport && !(walk.done != nullptr && (*walk.done)[r]); r = reports_[r].next) {
+            const Report& current = reports_[r];
+            for (std::uint32_t i = 0; i < current.outputCount; ++i) {
+                const Output& output = outputs_[current.firstOutput + i];
+                if (output.exact && static_cast<std::ptrdiff_t>(output.length) > room) {
+                    lastIncomplete = r;
+                    continue;
+                }
+                marks |= output.marks;
+                if (walk.found != nullptr) (*walk.found)[output.phrase] = true;
+            }
+        }
+        if (walk.done != nullptr) {
+            // Every report past the last one that left an exact phrase out is recorded whole now.
+            const std::uint32_t stop = r;
+            for (r = lastIncomplete == kNoReport ? report : reports_[lastIncomplete].next; r != stop;
+                 r = reports_[r].next)
+                (*walk.done)[r] = true;
         }
     }
     if ((walk.marks & inOrder_.first) && (marks & inOrder_.then)) marks |= inOrder_.both;
@@ -432,8 +494,10 @@ LinesFound PhraseMatcher::MarksByLine(std::string_view text, TextLetters letters
 template <typename Unit>
 std::vector<std::size_t> PhraseMatcher::IndexesFound(std::basic_string_view<Unit> text, TextLetters letters) const {
     std::vector<bool> found(phraseCount_);
+    std::vector<bool> done(reports_.size());
     Walk walk;
     walk.found = &found;
+    walk.done = &done;
     Run(text, 0, letters, false, walk);
     std::vector<std::size_t> indexes;
     for (std::size_t i = 0; i < found.size(); ++i)

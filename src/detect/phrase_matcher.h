@@ -21,6 +21,15 @@
 // One pair of marks may also count in order: a phrase of the second found
 // after a phrase of the first, on the same line (or in the same text), adds a
 // third mark of its own.
+//
+// A matcher built for letters only (the crash rules) folds nothing but A to Z:
+// every unit up to 255 is the byte of its value, any unit above is in no
+// phrase, and its phrases are any bytes, white space and all.
+//
+// Each state that reports holds the phrases ending there and leads to the next
+// along its chain of suffixes; when the phrases found are asked for, a chain
+// already recorded whole is not walked again, so phrases nested in one another
+// cost once per text, not once per unit.
 #pragma once
 
 #include <array>
@@ -33,9 +42,11 @@
 using PhraseMarks = std::uint16_t;
 
 struct MatcherPhrase {
-    std::string folded;  // FoldPhrase's form: not empty, no space at either end, no two spaces together
-    PhraseMarks marks;   // what finding it reports
-    bool exact;          // found only as these very bytes
+    // FoldPhrase's form: not empty, no space at either end, no two spaces
+    // together; for letters only, the bytes themselves (not empty, no A to Z).
+    std::string folded;
+    PhraseMarks marks;  // what finding it reports
+    bool exact;         // found only as these very bytes (never for letters only)
 };
 
 // A phrase marked then, found after one marked first, also reports both.
@@ -44,6 +55,9 @@ struct MarksInOrder {
     PhraseMarks then = 0;
     PhraseMarks both = 0;
 };
+
+// What the walk folds: all that text_folding.h folds, or only A to Z.
+enum class MatcherFolding { Full, LettersOnly };
 
 // The letters A to Z of a text: as written (folded by the walk), or already
 // lowered by the caller (then a capital is a changed character).
@@ -59,7 +73,8 @@ struct LinesFound {
 
 class PhraseMatcher {
 public:
-    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder = {});
+    explicit PhraseMatcher(const std::vector<MatcherPhrase>& phrases, MarksInOrder inOrder = {},
+                           MatcherFolding folding = MatcherFolding::Full);
 
     // The marks of every phrase found in the text as one piece (a line feed is
     // white space there).
@@ -81,17 +96,19 @@ private:
         PhraseMarks marks;
         bool exact;
     };
+    static constexpr std::uint32_t kNoReport = UINT32_MAX;
     // What a state reports when the walk enters it.
     struct Report {
-        std::uint32_t firstOutput = 0;
+        std::uint32_t firstOutput = 0;  // the phrases ending at the state
         std::uint32_t outputCount = 0;
-        PhraseMarks allMarks = 0;  // every output, as where nothing was folded
+        std::uint32_t next = kNoReport;  // the next report along the chain of suffixes
+        PhraseMarks allMarks = 0;        // of the whole chain, as where nothing was folded
     };
     struct DeepState {
         std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;  // byte, target
         std::uint32_t failure;                                      // target
         bool endsWithSpace;
-        Report report;
+        std::uint32_t report;  // kNoReport: none
     };
     struct Walk;
 
@@ -104,7 +121,7 @@ private:
                          Walk& walk) const;
     void Advance(Walk& walk, unsigned char byte, std::ptrdiff_t position) const;
     void Enter(Walk& walk, std::uint32_t target, std::ptrdiff_t position) const;
-    void Found(Walk& walk, const Report& report, std::ptrdiff_t position) const;
+    void Found(Walk& walk, std::uint32_t report, std::ptrdiff_t position) const;
     bool EndsWithSpace(const Walk& walk) const;
     void EndLine(Walk& walk) const;
     const std::uint32_t* Columns(TextLetters letters, bool byLine) const;
@@ -113,16 +130,18 @@ private:
     // escape; or a deep state above the escape.
     std::vector<std::uint32_t> table_;  // dense rows of stride_ entries
     std::uint32_t stride_ = 0;
-    std::uint32_t firstReportingRow_ = 0;  // rows of states that report follow the others
+    std::uint32_t firstReportingRow_ = 0;  // rows of states that report follow the others, as their reports
     std::uint32_t deepRow_ = 0;            // all its entries escape
     std::uint32_t escape_ = 0;
     std::uint32_t spaceClass_ = 0;                // 0 when no phrase holds a space
     std::array<std::uint16_t, 256> byteClass_{};  // folded byte -> column
-    // Column of each unit below 256 for the fast step, by letters and by line.
-    std::array<std::array<std::uint32_t, 256>, 4> unitColumn_{};
-    std::vector<Report> denseReports_;  // by row, from firstReportingRow_
+    // Column of each unit below 256 for the fast step, by letters and by line;
+    // the last entry for units above.
+    std::array<std::array<std::uint32_t, 257>, 4> unitColumn_{};
+    std::vector<Report> reports_;  // those of dense rows from firstReportingRow_ on, then of deep states
     std::vector<DeepState> deep_;
     std::vector<Output> outputs_;
+    bool lettersOnly_ = false;
     std::size_t phraseCount_ = 0;
     MarksInOrder inOrder_;
 };

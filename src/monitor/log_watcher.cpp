@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
+#include "monitor/failed_join.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/recovery.h"
@@ -77,7 +78,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 
 // A confirmed restart or a connection error: ask for a recovery and give the
 // run's one notice.
-void RequestLogRecovery(std::uint32_t now, ReasonClass cause) {
+void RequestLogRecovery(std::uint32_t now, RecoveryCause cause) {
     MonitorSession& s = monitorSession;
     if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now))
         RaiseRecoveryRequest(now, cause);
@@ -108,9 +109,11 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
             SuspendForPunishment(false);
             break;
         case LogBlockAction::RequestRecovery:
+            if (verdict.reason == ReasonClass::ConnectionError && IsWithinLoadWindow()) EndFailedJoin(now);
             if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
-            RequestLogRecovery(now, verdict.reason);
+            RequestLogRecovery(now, verdict.reason == ReasonClass::RestartConfirmed ? RecoveryCause::RestartConfirmed
+                                                                                    : RecoveryCause::ConnectionDropped);
             break;
     }
 }

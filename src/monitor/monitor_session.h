@@ -9,7 +9,9 @@
 #include <stop_token>
 #include <string>
 
+#include "base/server_endpoint.h"
 #include "os/processes.h"
+#include "os/server_probe.h"
 #include "os/window_reading.h"
 
 // Log-watch and hang-watch state, reset as a whole by every start and stop.
@@ -27,6 +29,25 @@ struct WatchState {
 struct HeldProcess {
     os::OwnedProcess handle;  // empty: none held
     std::uint32_t processId = 0;
+};
+
+// The wait for the city's server before an attempt; see city_wait.cpp.
+struct CityWaitState {
+    bool waiting = false;      // an attempt is held until the city answers
+    bool silenceSeen = false;  // a probe of this wait went unanswered: the player is told of the wait
+    std::wstring address;      // the address the wait is for
+    ServerEndpoint endpoint;
+    std::uint32_t sinceTick = 0;
+    std::uint32_t lastProbeTick = 0;  // start of the last probe of this wait
+    std::uint32_t probes = 0;         // probes started in this wait
+    std::uint32_t minutesReported = 0;
+    // The wait is over and its attempt may go on, for a little while.
+    bool attemptCleared = false;
+    std::uint32_t clearedTick = 0;
+    // The probe in flight, which may outlive the wait that started it (at most
+    // one at a time), and the request that asks its worker to give up.
+    std::future<os::ServerProbeAnswer> probe;
+    std::stop_source probeStop;
 };
 
 struct MonitorSession {
@@ -78,6 +99,7 @@ struct MonitorSession {
     // so that a tick learns whether they still run without a process snapshot.
     HeldProcess heldLauncher;
     HeldProcess heldGame;
+    CityWaitState cityWait;
 };
 
 extern MonitorSession monitorSession;

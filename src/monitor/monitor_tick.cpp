@@ -2,9 +2,10 @@
 // reader, which collects and starts readings without waiting; the GTA check;
 // the other detectors (log watcher, window diagnostics), which only suspend or
 // raise a recovery request; the reconnection operations (recovery request,
-// pending recovery, dependency wait, launch wait, load watch), only while
-// monitoring is on, not suspended and automatic reconnection is allowed (on
-// any other tick a waiting recovery request is disowned); the restart
+// pending recovery, the wait for the city, dependency wait, launch wait, load
+// watch), only while monitoring is on, not suspended and automatic
+// reconnection is allowed (on any other tick a waiting recovery request is
+// disowned and the wait for the city ends); the restart
 // schedule; the launcher-without-GTA rule; the responsiveness check; last the
 // presence logic, which confirms a closure after 8 absent ticks and starts an
 // attempt at most every 5 seconds. The detectors, the restart schedule and the
@@ -14,6 +15,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "monitor/city_wait.h"
 #include "monitor/hang_load_watch.h"
 #include "monitor/log_watcher.h"
 #include "monitor/monitor_session.h"
@@ -53,6 +55,7 @@ void CheckGtaIdentified() {
 void RunReconnectionOperations() {
     ProcessRecoveryRequest();
     RunPendingRecovery();
+    WaitForCity();
     WaitForDependencies();
     WaitForFiveMLaunch();
     RunLoadWatch();
@@ -124,6 +127,7 @@ void MonitorTick() {
         RunReconnectionOperations();
     } else {
         DisownRecoveryRequest();
+        CancelCityWait();
     }
     CheckRestartSchedule();
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();

@@ -4,6 +4,7 @@
 #include "base/control_ids.h"
 #include "base/one_box.h"
 #include "base/server_address.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/run_state.h"
@@ -31,6 +32,7 @@ void ResetRunState(MonitorSession& s) {
     s.lastRecoveryTick = 0;
     s.gtaSeen = false;
     s.absentTicks = 0;
+    CancelCityWait();
     // With gtaSeen just cleared, any FiveM-family process counts.
     s.fivemSeen = IsFiveMRunning();
 }

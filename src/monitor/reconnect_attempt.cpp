@@ -4,6 +4,7 @@
 #include "base/control_ids.h"
 #include "base/run_history.h"
 #include "base/server_address.h"
+#include "monitor/city_wait.h"
 #include "monitor/connect_request.h"
 #include "monitor/dependency_launch.h"
 #include "monitor/monitor_session.h"
@@ -51,10 +52,13 @@ void StartReconnectAttempt() {
         SuspendReconnect(kAttemptLimitReason);
         return;
     }
-    if (!IsValidServerAddress(ReadServerAddress())) {
+    const std::wstring address = ReadServerAddress();
+    if (!IsValidServerAddress(address)) {
         LogActivity(L"Informe um endereco de servidor valido antes de iniciar.");
         return;
     }
+    // While the city does not answer, nothing is spent.
+    if (!CityAllowsAttempt(address)) return;
     ++s.attemptCount;
     NoteRunEvent(RunEvent::ReconnectAttempt, std::to_wstring(s.attemptCount));
     s.preparingDependencies = true;

@@ -29,11 +29,11 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
     return last != 0 && now - last <= kRequestSpacingMs;
 }
 
-void RaiseRecoveryRequest(std::uint32_t now, ReasonClass cause) {
-    if (cause == ReasonClass::RestartConfirmed) {
-        NoteRunEvent(RunEvent::RestartConfirmed);
-    } else {
-        NoteRunEvent(RunEvent::NetworkDrop, L"conexao");
+void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause) {
+    switch (cause) {
+        case RecoveryCause::RestartConfirmed: NoteRunEvent(RunEvent::RestartConfirmed); break;
+        case RecoveryCause::ConnectionDropped: NoteRunEvent(RunEvent::NetworkDrop, L"conexao"); break;
+        case RecoveryCause::JoinFailed: NoteRunEvent(RunEvent::NetworkDrop, L"entrada"); break;
     }
     monitorSession.recoveryRequested = true;
     monitorSession.recoveryRequestTick = now;

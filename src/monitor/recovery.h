@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-#include "detect/reason_catalogue.h"
-
 // A recovery was scheduled less than 120 s ago: detectors do not ask again yet.
 bool RecoveryRecentlyScheduled(std::uint32_t now);
-// A detector's request for a recovery, raised at now for a confirmed restart or
-// a connection error (the cause goes into the player's history).
-void RaiseRecoveryRequest(std::uint32_t now, ReasonClass cause);
+// Why a recovery is asked for, as the player's history tells it.
+enum class RecoveryCause { RestartConfirmed, ConnectionDropped, JoinFailed };
+// A detector's request for a recovery, raised at now.
+void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause);
 // Called on every tick on which automatic reconnection is not allowed: the
 // request waiting now belongs to that moment and is never acted on later.
 void DisownRecoveryRequest();

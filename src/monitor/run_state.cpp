@@ -2,6 +2,7 @@
 
 #include "base/control_ids.h"
 #include "base/run_history.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "os/controls.h"
@@ -25,6 +26,8 @@ void NoteCurrentRunState() {
         NoteRunState(RunState::MonitoringOff);
     } else if (s.reconnectSuspended) {
         NoteRunState(RunState::Suspended, s.suspensionName);
+    } else if (IsWaitingForCity()) {
+        NoteRunState(RunState::WaitingForCity);
     } else if (Recovering(s)) {
         NoteRunState(RunState::Recovering);
     } else if (IsFiveMGameRunning()) {

@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/run_history.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/suspension_reasons.h"
 
@@ -34,6 +35,7 @@ void SuspendReconnect(const std::wstring& reason) {
     monitorSession.awaitingLaunch = false;
     monitorSession.recoveryPending = false;
     monitorSession.recoveryRequested = false;
+    CancelCityWait();
     LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
 }
 

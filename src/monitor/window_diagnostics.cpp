@@ -84,7 +84,7 @@ void DiagnoseFiveMWindows() {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
         if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
-            RaiseRecoveryRequest(now, ReasonClass::RestartConfirmed);
+            RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }
     } else if (d.disconnectWithoutReason) {

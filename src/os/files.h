@@ -1,5 +1,6 @@
-// Whole-file reads and writes of the program's own files. Every call opens and
-// closes the file again; no handle outlives it. Paths are Windows paths.
+// Whole-file writes of the program's own files, and reads of files opened for
+// one scan. Every write opens and closes the file again; no handle outlives it.
+// Paths are Windows paths.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 
 namespace os {
 
-// The file's bytes, read while other processes may read, write or delete it;
-// nothing when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::wstring& path);
 // Creates or truncates the file, writes the bytes and flushes them to the disk;
 // false when it cannot be opened or not every byte was written and flushed
 // (the file may then be left empty or cut).
@@ -31,9 +29,10 @@ bool AppendFileBytes(const std::wstring& path, std::string_view bytes);
 // Creates the folder and every missing parent; failures are left to later writes.
 void CreateFolderTree(const std::wstring& path);
 
-// A file another program keeps writing, opened for one scan with read, write
-// and delete sharing, so that the size and the bytes come from the same open
-// file and the writer is never disturbed.
+// A file opened for one scan with read, write and delete sharing, so that the
+// size and the bytes come from the same open file and another program that
+// writes it is never disturbed: a log FiveM keeps writing, a file the player
+// edits, a file whose size is checked before it is read.
 enum class FileHandle : std::uintptr_t {};  // zero: not opened
 std::optional<FileHandle> OpenForSharedReading(const std::wstring& path);
 std::optional<std::uint64_t> SizeOf(FileHandle file);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/control_ids.h"
+#include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "os/clock.h"
@@ -70,8 +71,8 @@ void PushPanelState(bool includeConfig) {
     if (!s.panelShown) return;
     std::wstring json = std::wstring(L"{\"monitoring\":") + JsonBool(s.monitoringActive) + L",\"suspended\":" +
                         JsonBool(s.reconnectSuspended) + L",\"fivem\":" + JsonBool(IsAnyFiveMProcessRunning()) +
-                        L",\"seconds\":" + std::to_wstring(SecondsSincePanelStart(s)) + L",\"notice\":" +
-                        EscapeJsonString(s.panelNotice);
+                        L",\"waitingCity\":" + JsonBool(IsWaitingForCity()) + L",\"seconds\":" +
+                        std::to_wstring(SecondsSincePanelStart(s)) + L",\"notice\":" + EscapeJsonString(s.panelNotice);
     // Sent once: cleared as soon as a message carries it, delivered or not.
     s.panelNotice.clear();
     json += L",\"logs\":" + EscapeJsonString(LogTail());

@@ -1,7 +1,10 @@
 // The stand-ins for FiveM, Discord and Steam under Wine, the ground the
 // monitoring's end-to-end tests stand on: the fivem:// protocol reaches the
-// launcher, the launcher starts the game, the game's window, log and hang look as
-// the monitoring sees the real ones, and every stand-in cleans up after itself.
+// launcher, the launcher joins a city whose port answers and starts the game,
+// the game's window, log and hang look as the monitoring sees the real ones, and
+// every stand-in cleans up after itself.
+#include "stand_in_server_win.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +77,8 @@ struct UrlCase {
 class FiveMProtocol : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(FiveMProtocol, ExplorerStartsTheLauncherWithExactlyTheUrlAsItsArgument) {
+    TempFolder localAppData;  // where the launcher logs that it could not join
+    ScopedEnvironment environment(L"LOCALAPPDATA", localAppData.Path());
     FakeGame fake;
     ASSERT_TRUE(fake.Ready());
     const std::wstring url = GetParam().url;
@@ -155,6 +160,8 @@ protected:
 };
 
 TEST_F(FakeGameTest, StartGameStartsTheGameProcessAsTheLaunchersChild) {
+    TempFolder localAppData;
+    ScopedEnvironment environment(L"LOCALAPPDATA", localAppData.Path());
     ASSERT_TRUE(fake_.Ready());
     ProcessWatch launcher = fake_.Start(FakeGame::kLauncherExe, L"fivem://connect/host:30120");
     ASSERT_TRUE(launcher.Valid());
@@ -288,6 +295,51 @@ TEST(FakeGameLog, LinesAreReadableByOthersWhileTheGameHoldsTheFileOpen) {
     EXPECT_EQ(game.WaitForExit(), std::optional<DWORD>(0));
     EXPECT_EQ(OpenError(log, 0), 0u);
     EXPECT_EQ(ReadShared(log), expected);
+}
+
+// Started on a city, the launcher joins (starts its game) only when the city's
+// port accepts; otherwise it logs the client's own failure and stays at its menu.
+TEST(FakeJoin, TheLauncherJoinsOnlyACityWhosePortAnswers) {
+    struct Case {
+        const char* name;
+        bool up;
+        bool resolvable;
+        const char* logged;  // the start of the failure line, after the client's prefix
+    };
+    const Case cases[] = {
+        {"Up", true, true, nullptr},
+        {"Down", false, true, "OnConnectionError: Failed handshake to server http://127.0.0.1:"},
+        {"UnknownName", false, false, "OnConnectionError: Couldn't resolve URL cidade-que-nao-existe.invalid:30120."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder localAppData;
+        ScopedEnvironment environment(L"LOCALAPPDATA", localAppData.Path());
+        StandInServer city;
+        if (!c.up) city.Down();
+        FakeGame fake;
+        ASSERT_TRUE(fake.Ready());
+        const std::wstring address =
+            c.resolvable ? L"127.0.0.1:" + std::to_wstring(city.Port()) : L"cidade-que-nao-existe.invalid:30120";
+        ProcessWatch launcher = fake.Start(FakeGame::kLauncherExe, L"\"fivem://connect/" + address + L"\"");
+        ASSERT_TRUE(launcher.Valid());
+        ASSERT_TRUE(fake.WaitForLauncher());
+        const std::wstring log = CitizenFxLogPath(localAppData.Path());
+        if (c.up) {
+            ASSERT_TRUE(fake.WaitForGame()) << "no join";
+            EXPECT_EQ(city.Connections(), 1u);
+            EXPECT_EQ(ReadShared(log), "");
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return !ReadShared(log).empty(); })) << "no failure logged";
+            const std::string line = ReadShared(log);
+            EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+            EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+            Sleep(500);
+            EXPECT_TRUE(fake.Running(FakeGame::kGameExe).empty());
+            EXPECT_TRUE(launcher.Running());  // at its menu
+        }
+        launcher.End();
+    }
 }
 
 // ---- commands and starts of every role ----

@@ -1,8 +1,12 @@
 // Monitoring under Wine with the stand-ins: a closed FiveM is reopened on the
 // player's server through fivem://connect/, after Discord and Steam, at most
-// three times in a run.
+// three times in a run, once the city's server (a stand-in on a loopback port)
+// answers.
+#include "stand_in_server_win.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -19,15 +23,18 @@ constexpr char kClosed[] = "FiveM foi fechado. Reconexao automatica agendada par
 constexpr char kDetected[] =
     "Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao confirmada.";
 constexpr char kLimit[] = "Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente.";
-const std::wstring kAddress = L"cidade.exemplo.com:30120";
 // How long a step may take on a busy machine; a limit, not a pace.
 constexpr DWORD kStepMs = 30000;
-// What the protocol handler receives, quoted as one argument.
-const std::wstring kConnectArgument = L"\"fivem://connect/cidade.exemplo.com:30120\"";
 
+// The game's log and the watcher's LOCALAPPDATA are a folder of the test's own,
+// given to the stand-ins and to vrq.exe through the environment they inherit.
 class Monitoring : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(game_.Ready()); }
+
+    std::wstring Address() const { return L"127.0.0.1:" + std::to_wstring(city_.Port()); }
+    // What the protocol handler receives, quoted as one argument.
+    std::wstring ConnectArgument() const { return L"\"fivem://connect/" + Address() + L"\""; }
 
     std::wstring Log() const { return data_.File(L"vrq.log"); }
 
@@ -35,7 +42,7 @@ protected:
     // monitoring with automatic reconnection, accepting the confirmation.
     void StartMonitoring(bool discord, bool steam) {
         ASSERT_TRUE(vrq_.Start(data_.Path().c_str()));
-        vrq_.SetText(ServerEdit, kAddress);
+        vrq_.SetText(ServerEdit, Address());
         if (vrq_.Checked(OpenDiscordBox) != discord) vrq_.Click(OpenDiscordBox);
         if (vrq_.Checked(OpenSteamBox) != steam) vrq_.Click(OpenSteamBox);
         vrq_.Click(AutoReconnectBox);
@@ -50,10 +57,20 @@ protected:
         const auto start = game_.WaitForLauncher(index, kStepMs);
         ASSERT_TRUE(start.has_value()) << "launch " << index << " never came";
         const std::wstring& commandLine = start->commandLine;
-        ASSERT_GE(commandLine.size(), kConnectArgument.size());
-        EXPECT_EQ(commandLine.substr(commandLine.size() - kConnectArgument.size()), kConnectArgument);
+        const std::wstring argument = ConnectArgument();
+        ASSERT_GE(commandLine.size(), argument.size());
+        EXPECT_EQ(commandLine.substr(commandLine.size() - argument.size()), argument);
     }
 
+    // The game and its launcher both leave, as when the player closes FiveM.
+    void CloseFiveM() {
+        game_.Send(FakeRole::Game, L"exit 0");
+        game_.Send(FakeRole::Launcher, L"exit 0");
+    }
+
+    StandInServer city_;
+    TempFolder localAppData_;
+    ScopedEnvironment local_{L"LOCALAPPDATA", localAppData_.Path()};
     TempFolder data_;
     FakeGame game_;
     VrqProcess vrq_;
@@ -69,10 +86,10 @@ TEST_F(Monitoring, AClosedFiveMIsReopenedOnTheSameServer) {
     ASSERT_TRUE(WaitForLogMessage(
         Log(), "Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.", kStepMs));
 
-    game_.Send(FakeRole::Game, L"exit 0");
-    game_.Send(FakeRole::Launcher, L"exit 0");
+    CloseFiveM();
     ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, kStepMs));
     ExpectLaunchedOnTheServer(1);
+    EXPECT_TRUE(game_.WaitForGame(1, kStepMs)) << "the launcher did not join the answering city";
     EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
     EXPECT_EQ(CountLogMessage(Log(), "Dependencias em execucao. Abrindo FiveM..."), 1u);
     EXPECT_EQ(CountLogMessage(Log(), "URL enviada ao Explorer (metodo Win+R): fivem://connect/..."), 1u);
@@ -105,7 +122,8 @@ TEST_F(Monitoring, TheFourthClosureInARunMeetsTheLimit) {
         SCOPED_TRACE(testing::Message() << "launch " << launch);
         ExpectLaunchedOnTheServer(launch);
         ASSERT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs, launch + 1));
-        game_.Send(FakeRole::Launcher, L"exit 0");
+        ASSERT_TRUE(game_.WaitForGame(launch, kStepMs));
+        CloseFiveM();
         ASSERT_TRUE(WaitForLogMessage(Log(), kClosed, kStepMs, launch + 1));
     }
     ASSERT_TRUE(WaitForLogMessage(Log(), kLimit, kStepMs));
@@ -113,19 +131,14 @@ TEST_F(Monitoring, TheFourthClosureInARunMeetsTheLimit) {
                                   "Limite de tentativas atingido. Monitoramento passivo continua; reconexao suspensa "
                                   "ate revisao manual.",
                                   kStepMs));
-    EXPECT_EQ(game_.Started().size(), 3u);
+    EXPECT_EQ(game_.Started().size(), 6u);  // three launchers, each with its game
     EXPECT_EQ(vrq_.Close(), 0);
-    EXPECT_EQ(game_.Started().size(), 3u);
+    EXPECT_EQ(game_.Started().size(), 6u);
     EXPECT_EQ(CountLogMessage(Log(), kLimit), 1u);
 }
 
-// The game's log and the watcher's LOCALAPPDATA: a folder of the test's own,
-// given to the stand-ins and to vrq.exe through the environment they inherit.
 class Detection : public Monitoring {
 protected:
-    TempFolder localAppData_;
-    ScopedEnvironment local_{L"LOCALAPPDATA", localAppData_.Path()};
-
     // FiveM open and connected, its log being followed by a monitoring run.
     void ConnectedAndWatched() {
         ASSERT_TRUE(game_.Start(FakeGame::kLauncherExe).Valid());
@@ -188,8 +201,7 @@ protected:
                                       "Indicio explicito de punicao administrativa. Monitoramento passivo continua; "
                                       "reconexao suspensa ate revisao manual.",
                                       kStepMs));
-        game_.Send(FakeRole::Game, L"exit 0");
-        game_.Send(FakeRole::Launcher, L"exit 0");
+        CloseFiveM();
         ASSERT_TRUE(WaitForLogMessage(
             Log(), "FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.", kStepMs));
         EXPECT_FALSE(game_.WaitForLauncher(1, 8000).has_value());
@@ -314,3 +326,119 @@ TEST_F(Monitoring, TheCatalogueTestReportsThePlayersRules) {
 }
 
 }  // namespace
+
+// ---- the city's server goes down and comes back ----
+
+class CityWaitE2e : public Detection {
+protected:
+    std::string WaitBegins() const { return "Aguardando a cidade responder em " + ToUtf8(Address()) + "..."; }
+    std::size_t Requests() const {
+        return CountLogMessage(Log(), "URL enviada ao Explorer (metodo Win+R): fivem://connect/...");
+    }
+    void ExpectNoSuspension() const {
+        for (const std::string& line : ReadLines(Log()))
+            EXPECT_EQ(line.find("reconexao suspensa"), std::string::npos) << line;
+    }
+};
+
+// How long the stand-in city stays down after its restart: a while by default;
+// VRQ_E2E_CITY_DOWN_MS asks for longer, to measure a long restart by hand.
+DWORD CityDownMs() {
+    wchar_t text[32];
+    const DWORD length = GetEnvironmentVariableW(L"VRQ_E2E_CITY_DOWN_MS", text, 32);
+    return length > 0 && length < 32 ? std::wcstoul(text, nullptr, 10) : 20000;
+}
+
+// The restart's kick, the recovery, then no connect request while the city is
+// down, and exactly one join once it answers.
+TEST_F(CityWaitE2e, ARestartWhoseCityIsDownForAWhileBringsThePlayerBackOnceItAnswers) {
+    ConnectedAndWatched();
+    city_.Down();
+    ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [net] Server restarting - Disconnected by server: RR"));
+    ASSERT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
+    ASSERT_TRUE(WaitForLogMessage(Log(), WaitBegins(), kStepMs));
+    const ULONGLONG down = GetTickCount64();
+    Sleep(CityDownMs());
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_EQ(game_.Started().size(), 2u);  // the first launcher and its game only
+    ASSERT_TRUE(city_.Up());
+    const ULONGLONG up = GetTickCount64();
+    ASSERT_TRUE(game_.WaitForGame(1, 60000)) << "the player was not brought back";
+    const ULONGLONG back = GetTickCount64();
+    RecordProperty("downMs", static_cast<int>(up - down));
+    RecordProperty("backAfterAnswerMs", static_cast<int>(back - up));
+    std::printf("city down for %llu ms; player back %llu ms after it answered\n", up - down, back - up);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), WaitBegins()), 1u);
+    ExpectLaunchedOnTheServer(1);
+    Sleep(3000);
+    EXPECT_EQ(game_.Started().size(), 4u);
+    ExpectNoSuspension();
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+// The city answers the probe and is down again when the client joins: the
+// client logs its handshake failure, VRQ ends it, waits for the city again and
+// joins with its next attempt.
+TEST_F(CityWaitE2e, AJoinThatFailsOnceIsFollowedByTheNextAttemptOnceTheCityAnswers) {
+    // The log of the client's last session, which the watcher follows from its end.
+    const std::filesystem::path log(CitizenFxLogPath(localAppData_.Path()));
+    std::filesystem::create_directories(log.parent_path());
+    std::ofstream(log, std::ios::binary) << "[        0] sessao anterior\r\n";
+    city_.GoDownAfter(1);  // the answer to VRQ's probe, then down before the client joins
+    StartMonitoring(false, false);
+    ASSERT_TRUE(WaitUntil([&] { return city_.Connections() > 0; }, kStepMs)) << "the city was never asked";
+    ASSERT_TRUE(game_.WaitForLauncher(0, kStepMs));
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(),
+        "Entrada na cidade falhou (erro de conexao durante o carregamento); nova tentativa quando a cidade "
+        "responder.",
+        kStepMs));
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
+    ASSERT_TRUE(WaitForLogMessage(Log(), WaitBegins(), kStepMs));
+    Sleep(8000);
+    EXPECT_EQ(Requests(), 1u);
+    ASSERT_TRUE(city_.Up());
+    ASSERT_TRUE(game_.WaitForGame(0, 60000)) << "the second attempt did not join";
+    EXPECT_EQ(Requests(), 1u + 1u);
+    ExpectLaunchedOnTheServer(1);
+    EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs, 2));
+    ExpectNoSuspension();
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+// Stopped during a wait, VRQ asks the city nothing more: brought up, the
+// stand-in sees no connection for longer than the longest spacing.
+TEST_F(CityWaitE2e, MonitoringStoppedDuringAWaitAsksTheCityNothingMore) {
+    city_.Down();
+    StartMonitoring(false, false);
+    ASSERT_TRUE(WaitForLogMessage(Log(), WaitBegins(), kStepMs));
+    vrq_.Click(StartStopButton);
+    ASSERT_TRUE(WaitForLogMessage(Log(), "Monitoramento parado pelo usuario.", kStepMs));
+    ASSERT_TRUE(city_.Up());
+    Sleep(40000);
+    EXPECT_EQ(city_.Connections(), 0u);
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(game_.Started().empty());
+    EXPECT_EQ(vrq_.Close(), 0);
+}
+
+// Fifteen minutes and more: run by hand with --gtest_also_run_disabled_tests.
+// The city never comes back: the deadline line, then today's attempt within its limits.
+TEST_F(CityWaitE2e, DISABLED_ACityThatNeverAnswersMeetsTheDeadlineAndTheAttemptIsMade) {
+    city_.Down();
+    StartMonitoring(false, false);
+    ASSERT_TRUE(WaitForLogMessage(Log(), WaitBegins(), kStepMs));
+    const std::string deadline = "Cidade sem resposta apos 15 min em " + ToUtf8(Address()) +
+                                 "; a tentativa segue sem aguardar, dentro dos limites de seguranca.";
+    ASSERT_TRUE(WaitForLogMessage(Log(), deadline, 16 * 60000));
+    EXPECT_EQ(Requests(), 0u);
+    ExpectLaunchedOnTheServer(0);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(CountLogMessage(Log(), "Cidade ainda sem resposta ha 14 min em " + ToUtf8(Address()) +
+                                         "; nenhuma tentativa gasta enquanto isso."),
+              1u);
+    EXPECT_EQ(vrq_.Close(), 0);
+}

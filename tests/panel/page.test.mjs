@@ -93,6 +93,13 @@ describe("inside VRQ", () => {
     assert.equal(await text(page, "#state-suspended"), "NORMAL");
     assert.equal(await text(page, "#state-fivem"), "FECHADO");
     assert.equal(await text(page, "#startStop"), "INICIAR MONITORAMENTO");
+
+    // Waiting for the city: shown while not suspended; a suspension outranks it.
+    await deliver(page, { ...runningState, suspended: false, waitingCity: true });
+    assert.equal(await text(page, "#state-suspended"), "AGUARDANDO A CIDADE");
+    await deliver(page, { ...runningState, suspended: true, waitingCity: true });
+    assert.equal(await text(page, "#state-suspended"), "SUSPENSA");
+    await deliver(page, stoppedState);
     assert.equal(await page.locator("#save").isDisabled(), false);
     assert.equal(await page.locator("#log").textContent(), "");
     // A notice is sent once: it stays up until the player's next command.

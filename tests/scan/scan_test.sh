@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vrq-scan over small logs: the exact report with the crash rules, with the
 # phrase book (a UTF-8, an ISO-8859-1 and a capitalised line, and a line
-# decided by each of the book's own rules), and the errors for missing input.
+# decided by each of the book's own rules), and the errors for missing input
+# and for rules or phrases over VRQ's cap.
 # Usage: scan_test.sh VRQ_SCAN
 set -euo pipefail
 scan="$1"
@@ -35,5 +36,16 @@ for missing in "$here/missing.log" "--rules $here/missing.tsv -" "--phrases $her
     # shellcheck disable=SC2086
     "$scan" $missing </dev/null 2>/dev/null || rc=$?
     [ "$rc" -eq 2 ] || { echo "missing input ($missing) gave exit code $rc"; exit 1; }
+done
+# Rules or phrases larger than VRQ reads (1 MiB) are refused the same way.
+big="$(mktemp)"
+trap 'rm -f "$big"' EXIT
+head -c 1048577 /dev/zero | tr '\0' '\n' >"$big"
+for option in --rules --phrases; do
+    rc=0
+    message=$("$scan" "$option" "$big" - </dev/null 2>&1 >/dev/null) || rc=$?
+    [ "$rc" -eq 2 ] || { echo "$option over the cap gave exit code $rc"; exit 1; }
+    [[ "$message" == *"tem 1048577 bytes, acima do limite de 1048576 bytes que o VRQ le" ]] ||
+        { echo "$option over the cap said: $message"; exit 1; }
 done
 echo "vrq-scan report as expected"

@@ -58,11 +58,6 @@ int OpenFileHandles() { return static_cast<int>(detail::State().openFiles.size()
 
 namespace os {
 
-std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-    if (ShouldFail(sim::Fault::ReadFileBytes) || IsLocked(path)) return std::nullopt;
-    return sim::FileBytes(path);
-}
-
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
     if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return false;
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
@@ -121,8 +116,10 @@ std::optional<std::uint64_t> SizeOf(FileHandle file) {
 std::string ReadAt(FileHandle file, std::uint64_t offset, std::size_t count) {
     std::ifstream in(HostPath(sim::detail::State().openFiles.at(file)), std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
-    std::string bytes(count, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    // As when the disk fails half way: only the first half comes back.
+    const std::size_t asked = ShouldFail(sim::Fault::ReadAt) ? count / 2 : count;
+    std::string bytes(asked, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(asked));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }

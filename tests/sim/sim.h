@@ -14,6 +14,7 @@
 #include "os/clock.h"
 #include "os/dialogs.h"
 #include "os/network.h"
+#include "os/server_probe.h"
 #include "os/shell.h"
 #include "os/window_list.h"
 #include "os/window_reading.h"
@@ -153,6 +154,23 @@ bool OcrReadingStopRequested();
 // The worker ends without handing back a result.
 void BreakOcrReading();
 
+// Server probes: every start is recorded; each answers at once with the answer
+// set (default: Answered), or, once probes are held, runs until the test
+// completes it (oldest first); a held probe never ends by itself, not even
+// when asked to stop.
+struct ServerProbeStart {
+    std::wstring host;
+    std::uint16_t port;
+    std::uint32_t timeoutMs;
+};
+const std::vector<ServerProbeStart>& ServerProbesStarted();
+void SetServerProbeAnswer(os::ServerProbeAnswer answer);
+void HoldServerProbes();
+void CompleteServerProbe(os::ServerProbeAnswer answer);
+// Held probes not completed yet, and whether the oldest was asked to stop.
+std::size_t OpenServerProbes();
+bool ServerProbeStopRequested();
+
 // Time zones: a listed zone converts UTC with a fixed offset in minutes.
 void AddTimeZone(const std::wstring& keyName, int offsetMinutes);
 
@@ -218,10 +236,11 @@ enum class Fault {
     ProcessEndsOnceOpened,  // the process opened for termination exits at once; its handle stays usable
     ProcessImagePath,
     ProtectForUser,
-    ReadFileBytes,
+    ReadAt,  // only the first half of the bytes asked for comes back
     ReplaceFileWith,
     SizeOf,
     SnapshotProcesses,
+    StartServerProbe,
     StartWindowTextReading,
     TerminateWithExitCode,
     ToNamedTimeZone,

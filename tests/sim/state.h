@@ -12,6 +12,7 @@
 
 #include "os/files.h"
 #include "os/processes.h"
+#include "os/server_probe.h"
 #include "os/window_reading.h"
 
 #include "sim.h"
@@ -98,6 +99,13 @@ struct Machine {
         std::stop_token stop;
     };
     std::deque<OcrReading> openOcrReadings;
+    std::vector<ServerProbeStart> serverProbesStarted;
+    std::optional<os::ServerProbeAnswer> serverProbeAnswer = os::ServerProbeAnswer::Answered;  // none: held
+    struct ServerProbe {
+        std::promise<os::ServerProbeAnswer> promise;
+        std::stop_token stop;
+    };
+    std::deque<ServerProbe> openServerProbes;
     std::set<std::uint16_t> answeringPorts;
     std::vector<HelperStartCall> helperStarts;
     std::uint32_t helperStartError = 0;

@@ -98,6 +98,30 @@ TEST_F(ConfigurationTest, OddFilesOpenWithWhatCouldBeRead) {
     EXPECT_TRUE(Box(BrasiliaBox).checked);
 }
 
+TEST_F(ConfigurationTest, AFileOverTheCapIsRefusedWithOneLineAndEveryDefaultStays) {
+    const std::string settings = "cidade:30120\r\n08:00\r\n\r\n1\r\n0\r\n0\r\n1\r\n\r\n1\r\n";
+    for (const std::uint64_t size : {kConfigFileCap - 1, kConfigFileCap, kConfigFileCap + 1}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        // The settings, then lines nobody reads.
+        Write(settings + std::string(static_cast<std::size_t>(size) - settings.size(), '\n'));
+        LoadConfiguration();
+        if (size <= kConfigFileCap) {
+            EXPECT_EQ(Box(ServerEdit).text, L"cidade:30120");
+            EXPECT_FALSE(Box(OpenDiscordBox).checked);
+            EXPECT_TRUE(Box(BrasiliaBox).checked);
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(Box(ServerEdit).text, L"");
+            EXPECT_EQ(Box(Restart1Edit).text, L"");
+            EXPECT_TRUE(Box(OpenDiscordBox).checked);
+            EXPECT_FALSE(Box(BrasiliaBox).checked);
+            EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Arquivo ignorado: %APPDATA%\\VRQ\\config.txt tem "
+                                                             L"1048577 bytes, acima do limite de 1048576 bytes."}));
+        }
+    }
+}
+
 TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     sim::ControlState(ServerEdit).text = L"  connect\tcidade.com.br:30120 ";
     sim::ControlState(Restart1Edit).text = L" 07:30 ";

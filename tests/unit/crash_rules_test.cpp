@@ -1,6 +1,18 @@
 #include "detect/crash_rules.h"
 
+#include <random>
+
+#include "reference_crash_rules.h"
 #include "sim_fixture.h"
+
+namespace {
+
+// Rule lines, then a comment that brings the file to exactly size bytes.
+std::string FileOfSize(const std::string& lines, std::uint64_t size) {
+    return lines + "#" + std::string(static_cast<std::size_t>(size) - lines.size() - 2, 'x') + "\n";
+}
+
+}  // namespace
 
 class CrashRulesTest : public SimTest {
 protected:
@@ -80,6 +92,62 @@ TEST_F(CrashRulesTest, AtMost300RowsAndPatternsOf4To150Characters) {
     EXPECT_EQ(crashRules[299].pattern, L"regra298");
 }
 
+TEST_F(CrashRulesTest, GuidanceOfAtMost500CharactersLikeAPatternOfAtMost150) {
+    sim::PutFile(Own(), "padrao um\tR\t" + std::string(500, 'g') + "\n" +        // at the cap
+                            "padrao dois\tR\t" + std::string(501, 'g') + "\n" +  // one more: skipped
+                            "padrao dois\tCurta\tdica\n");                       // so its pattern is still free
+    LoadCrashRules();
+    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"padrao um", L"padrao dois"}));
+    EXPECT_EQ(crashRules[0].guidance, std::wstring(500, L'g'));
+    EXPECT_EQ(crashRules[1].label, L"Curta");
+}
+
+TEST_F(CrashRulesTest, RepeatedPatternsKeepTheirFirstRowHoweverManyAndInWhateverCase) {
+    std::string file;
+    for (int i = 0; i < 20000; ++i)
+        file += std::string(i == 0  ? "regra a\tPrimeira"
+                            : i % 2 ? "REGRA A\tOutra"
+                                    : "Regra A\tOutra") +
+                "\t\nregra b\tB\t\n";
+    file += "regra c\tC\t\n";
+    sim::PutFile(Own(), file);
+    LoadCrashRules();
+    EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"regra a", L"regra b", L"regra c"}));
+    EXPECT_EQ(crashRules[0].label, L"Primeira");
+}
+
+TEST_F(CrashRulesTest, AFileOverTheCapIsRefusedWithOneLineAndTheOtherFileStillLoads) {
+    struct Case {
+        std::uint64_t size;
+        bool read;
+    };
+    const Case cases[] = {{kCrashRulesFileCap - 1, true}, {kCrashRulesFileCap, true}, {kCrashRulesFileCap + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SetUp();
+        sim::PutFile(Own(), FileOfSize("do jogador\tJ\t\n", c.size));
+        sim::PutFile(Beside(), "do programa\tP\t\n");
+        LoadCrashRules();
+        if (c.read) {
+            EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"do jogador", L"do programa"}));
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(Patterns(), (std::vector<std::wstring>{L"do programa"}));
+            EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Arquivo ignorado: %APPDATA%\\VRQ\\crashes.tsv tem "
+                                                             L"1048577 bytes, acima do limite de 1048576 bytes."}));
+        }
+    }
+}
+
+TEST_F(CrashRulesTest, AShippedFileOverTheCapIsNeitherReadNorCopied) {
+    sim::PutFile(Beside(), FileOfSize("do programa\tP\t\n", kCrashRulesFileCap + 1));
+    LoadCrashRules();
+    EXPECT_TRUE(crashRules.empty());
+    EXPECT_FALSE(sim::FileExists(Own()));
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Arquivo ignorado: crashes.tsv ao lado do vrq.exe tem 1048577 "
+                                                     L"bytes, acima do limite de 1048576 bytes."}));
+}
+
 TEST_F(CrashRulesTest, FilesThatCannotBeReadLeaveTheRulesEmptyOrPartial) {
     sim::PutFile(Beside(), "padrao\tDo programa\t\n");
     sim::FailCall(sim::Fault::CopyFileIfMissing, 1);
@@ -138,4 +206,79 @@ TEST_F(CrashRulesTest, ClassifyCrashTakesTheFirstStepThatApplies) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyCrash(c.text), c.label) << ToUtf8(c.text);
+}
+
+// Whatever a pattern holds (white space, control characters, bytes above 127),
+// it is searched as it is, only A to Z lowered in the text; nested and
+// overlapping patterns are all found, longest first.
+TEST_F(CrashRulesTest, EveryPatternIsSearchedAsWrittenWithOnlyAToZLowered) {
+    sim::PutFile(Own(), std::string("duplo  espaco\tR\t\n"
+                                    " inicio\tR\t\n"
+                                    "fim \tR\t\n"
+                                    "\xE9rro grave\tR\t\n"
+                                    "cr\rdentro\tR\t\n"
+                                    "erro\tR\t\n"
+                                    "erro fatal\tR\t\n"
+                                    "aaab\tR\t\n"
+                                    "nul\0byte\tR\t\n",
+                                    105));
+    LoadCrashRules();
+    ASSERT_EQ(crashRules.size(), 9u);
+    struct Case {
+        std::wstring text;
+        std::vector<std::wstring> patterns;
+    };
+    const Case cases[] = {
+        {L"DUPLO  ESPACO", {L"duplo  espaco"}},
+        {L"duplo espaco", {}},
+        {L"duplo\u00A0 espaco", {}},
+        {L"um inicio", {L" inicio"}},
+        {L"inicio", {}},
+        {L"o fim ", {L"fim "}},
+        {L"o fim", {}},
+        {L"\u00E9RRO GRAVE", {L"\u00E9rro grave"}},  // no "erro" in it: \u00E9 is not e
+        {L"\u00C9rro grave", {}},                    // only A to Z fold
+        {L"CR\rDENTRO", {L"cr\rdentro"}},
+        {L"cr\r\ndentro", {}},
+        {L"ERRO FATAL", {L"erro fatal", L"erro"}},
+        {L"aaaab", {L"aaab"}},
+        {std::wstring(L"NUL\0BYTE", 8), {std::wstring(L"nul\0byte", 8)}},
+        {L"nul byte", {}},
+        {L"erro \u0165rro grave", {L"erro"}},  // a character above 255 is none of the bytes
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> found;
+        for (const CrashRule* rule : MatchCrashRules(c.text))
+            found.push_back(rule->pattern);
+        EXPECT_EQ(found, c.patterns) << ToUtf8(c.text);
+        EXPECT_EQ(MatchCrashRules(c.text), reference::MatchCrashRules(c.text)) << ToUtf8(c.text);
+    }
+}
+
+// A full table of random patterns over a few letters, so that they nest and
+// overlap, against the search rule by rule on random texts; and again after
+// the table is emptied and filled anew.
+TEST_F(CrashRulesTest, MatchesAreThoseOfTheSearchRuleByRule) {
+    std::mt19937 random(300);
+    const std::wstring letters = L"abAB \u00E9\u00C9";
+    const auto randomText = [&](std::size_t length) {
+        std::wstring text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += letters[random() % letters.size()];
+        return text;
+    };
+    for (int table = 0; table < 2; ++table) {
+        crashRules.clear();
+        std::string file;
+        for (int i = 0; i < 400; ++i)
+            file += ToLatin1(randomText(4 + random() % (i % 10 == 0 ? 147 : 6))) + "\tR" + std::to_string(i) + "\t\n";
+        AddCrashRules(file);
+        ASSERT_EQ(crashRules.size(), 300u);
+        for (int round = 0; round < 300; ++round) {
+            const std::wstring text = randomText(random() % 200);
+            ASSERT_EQ(MatchCrashRules(text), reference::MatchCrashRules(text)) << ToUtf8(text);
+        }
+    }
+    crashRules.clear();
+    EXPECT_TRUE(MatchCrashRules(L"abab").empty());
 }

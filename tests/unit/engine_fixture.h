@@ -50,19 +50,6 @@ protected:
         return -1;
     }
 
-    // The messages of LogBox, without their time prefix.
-    static std::vector<std::wstring> Messages() {
-        std::vector<std::wstring> messages;
-        const std::wstring& box = sim::ControlState(LogBox).text;
-        std::size_t start = 0;
-        while (start < box.size()) {
-            const std::size_t end = box.find(L"\r\n", start);
-            messages.push_back(box.substr(start + 22, end - start - 22));
-            start = end + 2;
-        }
-        return messages;
-    }
-
     static std::size_t Count(const std::wstring& message) {
         std::size_t n = 0;
         for (const auto& m : Messages())

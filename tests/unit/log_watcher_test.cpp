@@ -497,31 +497,40 @@ TEST_F(LogWatcherTest, ThePhraseBookConfirmsARestartAndFindsAPunishment) {
 
 // The phrase book's own rules reach the log watcher: a network drop and a kick
 // of everyone for a restart request a recovery where the catalogue alone
-// suspends, and like a restart they request nothing during the load window; a
-// personal kick for another reason still suspends.
+// suspends; a personal kick for another reason still suspends. In the load
+// window a kick for a restart, like a restart, requests nothing, while a network
+// drop there is VRQ's own join failing, which ends that request at once.
 TEST_F(LogWatcherTest, ThePhraseBooksRulesRecoverFromANetworkDropAndAKickForARestart) {
     sim::PutFile(DataDir + L"\\frases.tsv",
                  "connection timed out\tqueda-rede\nall players kicked\texpulsao-geral\nserver restart\treinicio\n"
                  "you have been kicked:\tmotivo-expulsao\n");
     LoadPhraseBook();
     Follow();
-    const std::string lines[] = {
-        "[  61002] [net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.\r\n",
-        "[  61003] [net] Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.\r\n",
-        "[  61004] [net] Disconnected by server: [txAdmin] You have been kicked: Server restart.\r\n",
+    struct Case {
+        const char* line;
+        bool endsTheJoin;  // what it does one millisecond before the load window closes
     };
-    for (const std::string& line : lines) {
+    const Case cases[] = {
+        {"[  61002] [net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.\r\n",
+         true},
+        {"[  61003] [net] Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.\r\n", false},
+        {"[  61004] [net] Disconnected by server: [txAdmin] You have been kicked: Server restart.\r\n", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
         SCOPED_TRACE(line);
         monitorSession.connectRequestTick = os::TickCount32();
         sim::AdvanceTick(6 * 60000 - 2501);
         Append(line);
-        Scan();  // one millisecond before the load window closes
-        EXPECT_FALSE(monitorSession.recoveryRequested);
-        EXPECT_FALSE(monitorSession.reconnectSuspended);
-        Append(line);
         Scan();
-        EXPECT_TRUE(monitorSession.recoveryRequested);
+        EXPECT_EQ(monitorSession.recoveryRequested, c.endsTheJoin);
         EXPECT_FALSE(monitorSession.reconnectSuspended);
+        if (!c.endsTheJoin) {
+            Append(line);  // once the load window has closed
+            Scan();
+            EXPECT_TRUE(monitorSession.recoveryRequested);
+            EXPECT_FALSE(monitorSession.reconnectSuspended);
+        }
         monitorSession.recoveryRequested = false;  // taken by the recovery
         monitorSession.lastRecoveryTick = os::TickCount32() - 120000;
     }
@@ -533,4 +542,43 @@ TEST_F(LogWatcherTest, ThePhraseBooksRulesRecoverFromANetworkDropAndAKickForARes
     Append("[  61006] [net] Disconnected by server: [txAdmin] You have been kicked: cheating.\r\n");
     Scan();
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
+}
+
+// A connection error while VRQ's own connect request loads is that join
+// failing: the request is over and a recovery is asked for, even right after
+// the last one; every other class keeps its meaning in the load window.
+TEST_F(LogWatcherTest, AConnectionErrorWhileTheGameLoadsEndsTheJoinAndNothingElseDoes) {
+    const std::wstring failedJoin =
+        L"Entrada na cidade falhou (erro de conexao durante o carregamento); nova tentativa quando a cidade "
+        L"responder.";
+    struct Case {
+        const char* line;
+        bool failedJoin;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {"[net] connection lost\r\n", true, false},
+        {"[net] Server restarting - Disconnected by server\r\n", false, false},
+        {"[net] disconnected:\r\n", false, false},
+        {"[net] Disconnected: You have been banned\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        Follow();
+        const std::uint32_t request = os::TickCount32();
+        monitorSession.connectRequestTick = request;
+        monitorSession.lastRecoveryTick = request;  // the recovery that led to this request
+        Append(c.line);
+        Scan();
+        EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);
+        EXPECT_EQ(monitorSession.connectRequestTick, c.failedJoin ? 0u : request);
+        EXPECT_EQ(monitorSession.recoveryRequested, c.failedJoin);
+        EXPECT_EQ(monitorSession.reconnectSuspended, c.suspended);
+        // More of the same failure asks nothing more.
+        monitorSession.recoveryRequested = false;
+        Append(c.line);
+        Scan();
+        EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);
+    }
 }

@@ -57,7 +57,8 @@ TEST_F(PanelHistoryTest, TheStateMessageCarriesTheLastDayAfterTheLog) {
 
     ASSERT_EQ(sim::PanelMessages().size(), 1u);
     EXPECT_EQ(sim::PanelMessages()[0],
-              L"{\"monitoring\":true,\"suspended\":true,\"fivem\":false,\"seconds\":0,\"notice\":\"\",\"logs\":\"\","
+              L"{\"monitoring\":true,\"suspended\":true,\"fivem\":false,\"waitingCity\":false,\"seconds\":0,"
+              L"\"notice\":\"\",\"logs\":\"\","
               L"\"history\":{\"now\":\"2025-03-07T09:05:03-03:00\",\"period\":86400,\"entries\":["
               L"[\"2025-03-06T07:05:03-03:00\",\"estado\",\"recuperando\",\"\"],"
               L"[\"2025-03-06T13:05:03-03:00\",\"estado\",\"jogo\",\"\"],"

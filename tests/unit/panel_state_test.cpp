@@ -69,13 +69,15 @@ TEST_F(PanelStateTest, TheFullStateIsTheFixedFragmentsWithTheFormAsTypedAndNoWeb
 
     ASSERT_EQ(sim::PanelMessages().size(), 2u);
     EXPECT_EQ(sim::PanelMessages()[0],
-              L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"seconds\":0,\"notice\":\"Confira\","
+              L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"waitingCity\":false,\"seconds\":0,\"notice\":"
+              L"\"Confira\","
               L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"," + kNoHistory +
               L",\"config\":{\"server\":\" fivem://connect/Host:30120 \",\"first\":\"06:00\",\"second\":\"\","
               L"\"autoReconnect\":true,\"discord\":false,\"steam\":true,\"noRestart\":false,\"brasilia\":true}}");
-    EXPECT_EQ(sim::PanelMessages()[1],
-              L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"seconds\":0,\"notice\":\"\","
-              L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"," + kNoHistory + L"}");
+    EXPECT_EQ(
+        sim::PanelMessages()[1],
+        L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"waitingCity\":false,\"seconds\":0,\"notice\":\"\","
+        L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"," + kNoHistory + L"}");
     for (const std::wstring& message : sim::PanelMessages())
         EXPECT_EQ(message.find(L"segredo"), std::wstring::npos);
 }

@@ -112,6 +112,44 @@ TEST_F(PhraseBookTest, AtMost1000PhrasesOf4To100Characters) {
     EXPECT_EQ(AddPhraseFile("mais uma frase\treinicio\n"), 0u);  // the book is full
 }
 
+// Repeated lines, however many, and the same phrase spelt otherwise keep the
+// first line's phrase and list, in the order first seen.
+TEST_F(PhraseBookTest, RepeatedPhrasesKeepTheirFirstLine) {
+    std::string file;
+    for (int i = 0; i < 20000; ++i)
+        file += std::string(i == 0 ? "Servidor desligando\treinicio\n" : "SERVIDOR  DESLIGANDO\tpunicao\n") + "frase " +
+                std::to_string(i % 3) + " repetida\tdesconexao\n";
+    EXPECT_EQ(AddPhraseFile(file + "Servidor desligado\treinicio\n"), 5u);
+    EXPECT_EQ(Phrases(), (std::vector<Loaded>{{"servidor desligando", PhraseList::ServerRestart},
+                                              {"frase 0 repetida", PhraseList::Disconnect},
+                                              {"frase 1 repetida", PhraseList::Disconnect},
+                                              {"frase 2 repetida", PhraseList::Disconnect},
+                                              {"servidor desligado", PhraseList::ServerRestart}}));
+    EXPECT_EQ(AddPhraseFile(file), 0u);  // all already in the book
+}
+
+TEST_F(PhraseBookTest, AFileOverTheCapIsRefusedWithOneLineAndTheOtherFileStillLoads) {
+    const auto ofSize = [](const std::string& lines, std::uint64_t size) {
+        return lines + "#" + std::string(static_cast<std::size_t>(size) - lines.size() - 2, 'x') + "\n";
+    };
+    for (const std::uint64_t size : {kPhraseBookFileCap - 1, kPhraseBookFileCap, kPhraseBookFileCap + 1}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        sim::PutFile(Own(), ofSize("Minha frase\tpunicao\n", size));
+        sim::PutFile(Beside(), "Servidor desligando\treinicio\n");
+        const PhraseBookLoad load = LoadPhraseBook();
+        const bool read = size <= kPhraseBookFileCap;
+        EXPECT_EQ(load.fromDataDir, read ? 1u : 0u);
+        EXPECT_EQ(load.fromBeside, 1u);
+        if (read) {
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Arquivo ignorado: %APPDATA%\\VRQ\\frases.tsv tem "
+                                                             L"1048577 bytes, acima do limite de 1048576 bytes."}));
+        }
+    }
+}
+
 // Characters, not bytes, are counted; control characters and DEL are refused, '~' is not.
 TEST_F(PhraseBookTest, EveryCharacterCountsOnceAndOnlyControlsAreRefused) {
     std::string cyrillic;

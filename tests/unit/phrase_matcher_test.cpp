@@ -261,8 +261,8 @@ TEST(PhraseMatcher, ALongBlockByLineAgreesWithItsLinesOneByOne) {
         while (block.size() < 9000)
             block += RandomText(random, pieces) + (random() % 3 == 0 ? "\r\n" : "\n");
         LinesFound expected{0, 0};
-        for (const std::string& line : SplitFileLines(block)) {
-            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+        for (std::string_view line : TextFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(line, TextLetters::AsWritten);
             expected.highestRank = std::max(expected.highestRank, ranking[marks]);
             expected.marks |= marks;
         }
@@ -361,8 +361,8 @@ TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
             block += line + (lines == 1 && random() % 2 == 0 ? "" : random() % 3 == 0 ? "\r\n" : "\n");
         }
         LinesFound expected{0, 0};
-        for (const std::string& line : SplitFileLines(block)) {
-            const std::uint8_t marks = matcher.MarksIn(std::string_view(line), TextLetters::AsWritten);
+        for (std::string_view line : TextFileLines(block)) {
+            const std::uint8_t marks = matcher.MarksIn(line, TextLetters::AsWritten);
             expected.highestRank = std::max(expected.highestRank, ranking[marks]);
             expected.marks |= marks;
         }
@@ -372,4 +372,122 @@ TEST(PhraseMatcher, AShortBlockByLineAgreesWithItsLinesWhicheverWalkEndsFirst) {
         ASSERT_EQ(found.highestRank, expected.highestRank) << block;
         ASSERT_EQ(found.marks, expected.marks) << block;
     }
+}
+
+// Letters only: A to Z fold (in text read as written), every other unit is
+// the byte of its value, white space, control characters and all; a unit
+// above 255 is none of them.
+TEST(PhraseMatcher, LettersOnlyFoldsNothingButAToZ) {
+    const PhraseMatcher matcher({{"a  b", 0, false},
+                                 {" lead", 0, false},
+                                 {"x\ty", 0, false},
+                                 {"\xE9rro", 0, false},
+                                 {std::string("nul\0z", 5), 0, false},
+                                 {"cr\rlf", 0, false},
+                                 {"\xFF\xFF", 0, false}},
+                                {}, MatcherFolding::LettersOnly);
+    using Found = std::vector<std::size_t>;
+    struct WideCase {
+        std::wstring text;
+        TextLetters letters;
+        Found found;
+    };
+    const WideCase wide[] = {
+        {L"A  B", TextLetters::AsWritten, {0}},
+        {L"A  B", TextLetters::Lowered, {}},
+        {L"a b", TextLetters::AsWritten, {}},
+        {L"a\u00A0 b", TextLetters::AsWritten, {}},
+        {L"o lead", TextLetters::AsWritten, {1}},
+        {L"olead", TextLetters::AsWritten, {}},
+        {L"X\tY", TextLetters::AsWritten, {2}},
+        {L"x y", TextLetters::AsWritten, {}},
+        {L"\u00E9RRO", TextLetters::AsWritten, {3}},
+        {L"\u00C9rro", TextLetters::AsWritten, {}},  // only A to Z fold
+        {L"e\u0301rro", TextLetters::AsWritten, {}},
+        {std::wstring(L"NUL\0Z", 5), TextLetters::AsWritten, {4}},
+        {L"CR\rLF", TextLetters::AsWritten, {5}},
+        {L"cr\r\nlf", TextLetters::AsWritten, {}},
+        {L"\u00FF\u00FF", TextLetters::Lowered, {6}},
+        {L"\u01FF\u00FF\u02FF", TextLetters::AsWritten, {}},  // the low byte of a wider unit is no byte
+        {L"a  b lead x\ty \u00E9rro", TextLetters::Lowered, {0, 1, 2, 3}},
+    };
+    for (const WideCase& c : wide)
+        EXPECT_EQ(matcher.PhrasesIn(std::wstring_view(c.text), c.letters), c.found) << ToUtf8(c.text);
+    // In 8-bit text every byte is a unit: UTF-8 spells é in two.
+    EXPECT_EQ(matcher.PhrasesIn(std::string_view("\xE9RRO"), TextLetters::AsWritten), (Found{3}));
+    EXPECT_EQ(matcher.PhrasesIn(std::string_view("\xC3\xA9rro"), TextLetters::AsWritten), Found{});
+    EXPECT_EQ(matcher.PhrasesIn(std::string_view("\xFF\xFF\xFF"), TextLetters::AsWritten), (Found{6}));
+    EXPECT_EQ(
+        PhraseMatcher({}, {}, MatcherFolding::LettersOnly).PhrasesIn(std::wstring_view(L"texto"), TextLetters::AsWritten),
+        Found{});
+}
+
+// Phrases inside phrases: every run of one letter is found, in one walk, in
+// both forms; runs longer than the text are not.
+TEST(PhraseMatcher, NestedPhrasesAreAllFoundAndNoLongerOne) {
+    for (const MatcherFolding folding : {MatcherFolding::LettersOnly, MatcherFolding::Full}) {
+        std::vector<MatcherPhrase> runs;
+        for (std::size_t length = 1; length <= 150; ++length)
+            runs.push_back({std::string(length, 'a'), 1, false});
+        const PhraseMatcher matcher(runs, {}, folding);
+        for (const std::size_t textLength : {0u, 1u, 4u, 149u, 150u, 151u, 32768u}) {
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < std::min<std::size_t>(textLength, runs.size()); ++i)
+                expected.push_back(i);
+            const std::string text(textLength, 'A');
+            EXPECT_EQ(matcher.PhrasesIn(std::string_view(text), TextLetters::AsWritten), expected) << textLength;
+            EXPECT_EQ(matcher.PhrasesIn(std::wstring_view(FromLatin1(text)), TextLetters::AsWritten), expected);
+        }
+    }
+}
+
+// Random texts against a plain search of each phrase in the text (A to Z
+// lowered when read as written), with a table wide and deep enough that most
+// states leave the full table.
+TEST(PhraseMatcher, LettersOnlyFindsWhatAPlainSearchFindsOnRandomText) {
+    std::mt19937 random(22);
+    const std::string alphabet = std::string("ab \t\r\n\xE9\xFF", 8) + std::string(1, '\0');
+    const auto randomBytes = [&](std::size_t length, bool anyByte) {
+        std::string bytes;
+        for (std::size_t i = 0; i < length; ++i)
+            bytes += anyByte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        return FoldAsciiLower(bytes);
+    };
+    std::vector<MatcherPhrase> phrases;
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 300; ++i) {
+        const bool wideTable = i % 2 == 0;
+        std::string phrase = randomBytes(wideTable ? 150 : 1 + random() % 12, wideTable);
+        if (i % 5 == 0 && !phrases.empty()) phrase = phrases[random() % phrases.size()].folded.substr(1) + phrase;
+        phrases.push_back({phrase, 0, false});
+        pieces.push_back(phrase);
+    }
+    const PhraseMatcher matcher(phrases, {}, MatcherFolding::LettersOnly);
+    std::size_t foundInAll = 0;
+    for (int round = 0; round < 800; ++round) {
+        std::string text;
+        for (int part = 0; part < 6; ++part) {
+            std::string piece = random() % 2 == 0 ? pieces[random() % pieces.size()] : randomBytes(4, false);
+            for (char& c : piece)
+                if (c >= 'a' && c <= 'z' && random() % 3 == 0) c = static_cast<char>(c - 'a' + 'A');
+            text += piece.substr(std::min<std::size_t>(random() % 3, piece.size()));
+        }
+        std::wstring wide = FromLatin1(text);
+        if (!wide.empty() && round % 4 == 0) wide[random() % wide.size()] += 0x100;  // a unit above 255
+        for (const TextLetters letters : {TextLetters::AsWritten, TextLetters::Lowered}) {
+            const std::string searched = letters == TextLetters::AsWritten ? FoldAsciiLower(text) : text;
+            const std::wstring wideSearched = letters == TextLetters::AsWritten ? FoldAsciiLower(wide) : wide;
+            std::vector<std::size_t> expected;
+            std::vector<std::size_t> wideExpected;
+            for (std::size_t i = 0; i < phrases.size(); ++i) {
+                if (searched.find(phrases[i].folded) != std::string::npos) expected.push_back(i);
+                if (wideSearched.find(FromLatin1(phrases[i].folded)) != std::wstring::npos) wideExpected.push_back(i);
+            }
+            ASSERT_EQ(matcher.PhrasesIn(std::string_view(text), letters), expected);
+            ASSERT_EQ(matcher.PhrasesIn(std::wstring_view(wide), letters), wideExpected);
+            foundInAll += expected.size();
+        }
+    }
+    EXPECT_GT(foundInAll, 1000u);  // the texts hold the phrases often
+    EXPECT_LE(matcher.TableBytes(), std::size_t{4} << 20);
 }

@@ -54,8 +54,9 @@ std::string RestoreLineBreaks(std::string text) {
 
 std::vector<CorpusRow> ReadCorpus() {
     std::vector<CorpusRow> rows;
-    for (const std::string& line : SplitFileLines(ReadFileBytes(VRQ_CORPUS_TSV))) {
-        const std::vector<std::string> f = SplitTabs(line);
+    const std::string corpus = ReadFileBytes(VRQ_CORPUS_TSV);
+    for (std::string_view line : TextFileLines(corpus)) {
+        const std::vector<std::string> f = SplitTabs(std::string(line));
         if (f.size() != 7 || f[0] == "id") continue;
         rows.push_back(CorpusRow{f[0], RestoreLineBreaks(f[1]), f[3], f[4], f[6]});
     }
@@ -192,8 +193,8 @@ const char* NameOf(ReasonClass c) {
 }
 
 std::size_t PhraseLinesOf(const std::string& fileBytes) {
-    const std::vector<std::string> lines = SplitFileLines(fileBytes);
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    const TextFileLines lines(fileBytes);
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](std::string_view line) {
         return !line.empty() && line.front() != '#' && line.front() != '\r';
     }));
 }

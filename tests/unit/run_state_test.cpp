@@ -44,9 +44,9 @@ TEST_F(RunStateTest, TheStateIsWhatThePlayerCaresAboutNow) {
         {"FiveM closed, reconnection on: VRQ opens it", true, [] { sim::SetInternetConnected(false); }, [] {},
          "recuperando"},
         {"a recovery asked for while the game runs", true, [] { Launcher(), Game(); },
-         [] { RaiseRecoveryRequest(os::TickCount32(), ReasonClass::RestartConfirmed); }, "recuperando"},
+         [] { RaiseRecoveryRequest(os::TickCount32(), RecoveryCause::RestartConfirmed); }, "recuperando"},
         {"the same with reconnection off: nothing will be done", false, [] { Launcher(), Game(); },
-         [] { RaiseRecoveryRequest(os::TickCount32(), ReasonClass::RestartConfirmed); }, "jogo"},
+         [] { RaiseRecoveryRequest(os::TickCount32(), RecoveryCause::RestartConfirmed); }, "jogo"},
         {"the game ended, its launcher stays", false, [] { Launcher(); },
          [] {
              const std::uint32_t game = Game();
@@ -106,10 +106,12 @@ TEST_F(RunStateTest, TheEventsAreNotedWhereTheyAreLogged) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"a confirmed restart", [] { RaiseRecoveryRequest(os::TickCount32(), ReasonClass::RestartConfirmed); },
+        {"a confirmed restart", [] { RaiseRecoveryRequest(os::TickCount32(), RecoveryCause::RestartConfirmed); },
          {"restart"}},
-        {"a connection error", [] { RaiseRecoveryRequest(os::TickCount32(), ReasonClass::ConnectionError); },
+        {"a connection error", [] { RaiseRecoveryRequest(os::TickCount32(), RecoveryCause::ConnectionDropped); },
          {"queda/conexao"}},
+        {"a join that failed", [] { RaiseRecoveryRequest(os::TickCount32(), RecoveryCause::JoinFailed); },
+         {"queda/entrada"}},
         {"a ban, noted once however often seen",
          [] {
              SuspendForPunishment(false);
@@ -139,7 +141,7 @@ TEST_F(RunStateTest, TheEventsAreNotedWhereTheyAreLogged) {
          [] {
              monitorSession.recoveriesInWindow = 3;
              monitorSession.recoveryWindowStartTick = os::TickCount32();
-             RaiseRecoveryRequest(os::TickCount32() - 5000, ReasonClass::RestartConfirmed);
+             RaiseRecoveryRequest(os::TickCount32() - 5000, RecoveryCause::RestartConfirmed);
              ProcessRecoveryRequest();
          },
          {"restart", "limite/recuperacoes"}},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/control_ids.h"
 #include "base/data_dir.h"
 #include "base/run_history.h"
 #include "base/text.h"
@@ -36,9 +37,26 @@ protected:
 
     static std::wstring DataFile(const std::wstring& name) { return DataDir + L"\\" + name; }
 
+    // The messages of LogBox, without their time prefix.
+    static std::vector<std::wstring> Messages() {
+        std::vector<std::wstring> messages;
+        const std::wstring& box = sim::ControlState(LogBox).text;
+        std::size_t start = 0;
+        while (start < box.size()) {
+            const std::size_t end = box.find(L"\r\n", start);
+            messages.push_back(box.substr(start + 22, end - start - 22));
+            start = end + 2;
+        }
+        return messages;
+    }
+
     // Lines of a file of DataDir, without their CR LF; empty when the file is missing.
     static std::vector<std::string> FileLines(const std::wstring& name) {
         const auto bytes = sim::FileBytes(DataFile(name));
-        return bytes ? SplitFileLines(*bytes) : std::vector<std::string>{};
+        std::vector<std::string> lines;
+        if (bytes)
+            for (std::string_view line : TextFileLines(*bytes))
+                lines.emplace_back(line);
+        return lines;
     }
 };

@@ -146,11 +146,25 @@ TEST(IsUtf8, TellsWellFormedBytesFromMalformedOnes) {
         EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
 }
 
-TEST(SplitFileLines, EndsLinesAtLfAndDropsTheCrBeforeIt) {
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(SplitFileLines(""), Lines{});
-    EXPECT_EQ(SplitFileLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
-    EXPECT_EQ(SplitFileLines("a\r\n\r\n"), (Lines{"a", ""}));
-    EXPECT_EQ(SplitFileLines("a\rb\r\n"), (Lines{"a\rb"}));  // a lone CR is not a line end
-    EXPECT_EQ(SplitFileLines("\n"), (Lines{""}));
+TEST(TextFileLines, EndsLinesAtLfAndDropsTheCrBeforeIt) {
+    using Lines = std::vector<std::string_view>;
+    const auto lines = [](std::string_view bytes) {
+        const TextFileLines read(bytes);
+        return Lines(read.begin(), read.end());
+    };
+    EXPECT_EQ(lines(""), Lines{});
+    EXPECT_EQ(lines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
+    EXPECT_EQ(lines("a\r\n\r\n"), (Lines{"a", ""}));
+    EXPECT_EQ(lines("a\rb\r\n"), (Lines{"a\rb"}));  // a lone CR is not a line end
+    EXPECT_EQ(lines("\n"), (Lines{""}));
+    EXPECT_EQ(lines("\n\n\n"), (Lines{"", "", ""}));
+    EXPECT_EQ(lines("fim\r"), (Lines{"fim\r"}));  // the CR of a last line without LF stays
+}
+
+TEST(TextFileLines, TheLinesAreViewsIntoTheBytes) {
+    const std::string bytes = "um\r\ndois\n";
+    std::vector<const char*> starts;
+    for (std::string_view line : TextFileLines(bytes))
+        starts.push_back(line.data());
+    EXPECT_EQ(starts, (std::vector<const char*>{bytes.data(), bytes.data() + 4}));
 }

@@ -24,6 +24,32 @@ TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheFourLinesInO
     EXPECT_EQ(lines[3].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
 }
 
+// Files of gigabytes cost one line each: the window opens with the defaults,
+// no rule and no phrase of them.
+TEST_F(WindowCommandsTest, CreationRefusesEveryFileOverItsCapWithOneLineAndGoesOn) {
+    for (const wchar_t* name : {L"config.txt", L"crashes.tsv", L"frases.tsv"})
+        sim::PutFile(DataFile(name), std::string((1 << 20) + 1, '\n'));
+    PrepareControlsAndLog();
+    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"");
+    const auto refused = [](const char* name) {
+        return std::string("Arquivo ignorado: %APPDATA%\\VRQ\\") + name +
+               " tem 1048577 bytes, acima do limite de 1048576 bytes.";
+    };
+    std::vector<std::string> messages;
+    for (const std::string& line : FileLines(L"vrq.log"))
+        messages.push_back(line.substr(22));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  refused("config.txt"),
+                  refused("crashes.tsv"),
+                  "Catalogo: 0 regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.",
+                  refused("frases.tsv"),
+                  "Frases: 0 frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.",
+                  "VRQ pronto. Preencha os campos para iniciar.",
+                  "Versao 2.7.0: recuperacao opcional e limitada.",
+              }));
+}
+
 TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
     PrepareControlsAndLog();
     RunButtonCommand(CollapseButton);

@@ -10,17 +10,27 @@ HANDLE OpenForWriting(const std::wstring& path, DWORD share) {
     return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The whole file through one shared open, its size asked first, as VRQ reads
+// the player's files.
+std::optional<std::string> ReadWhole(const std::wstring& path) {
+    const os::OwnedFile file(os::OpenForSharedReading(path));
+    if (!file) return std::nullopt;
+    const auto size = os::SizeOf(file.Get());
+    if (!size) return std::nullopt;
+    return os::ReadAt(file.Get(), 0, static_cast<std::size_t>(*size));
+}
+
 }  // namespace
 
 TEST(Files, AppendCreatesThenExtendsAndWriteTruncates) {
     TempFolder folder;
     const std::wstring path = folder.File(L"vrq.log");
-    EXPECT_EQ(os::ReadFileBytes(path), std::nullopt);
+    EXPECT_EQ(ReadWhole(path), std::nullopt);
     ASSERT_TRUE(os::AppendFileBytes(path, "um\r\n"));
     ASSERT_TRUE(os::AppendFileBytes(path, std::string("dois\0\xE3\r\n", 8)));
-    EXPECT_EQ(os::ReadFileBytes(path), std::string("um\r\ndois\0\xE3\r\n", 12));
+    EXPECT_EQ(ReadWhole(path), std::string("um\r\ndois\0\xE3\r\n", 12));
     ASSERT_TRUE(os::WriteFileBytes(path, ""));
-    EXPECT_EQ(os::ReadFileBytes(path), "");
+    EXPECT_EQ(ReadWhole(path), "");
 }
 
 TEST(Files, ShareWithAnotherWriterButFailWhenHeldExclusively) {
@@ -30,17 +40,33 @@ TEST(Files, ShareWithAnotherWriterButFailWhenHeldExclusively) {
 
     HANDLE shared = OpenForWriting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_NE(shared, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(os::ReadFileBytes(path), "antigo");
+    EXPECT_EQ(ReadWhole(path), "antigo");
     EXPECT_TRUE(os::AppendFileBytes(path, "+"));
     CloseHandle(shared);
 
     HANDLE exclusive = OpenForWriting(path, 0);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(os::ReadFileBytes(path), std::nullopt);
+    EXPECT_EQ(ReadWhole(path), std::nullopt);
     EXPECT_FALSE(os::AppendFileBytes(path, "x"));
     EXPECT_FALSE(os::WriteFileBytes(path, "x"));
     CloseHandle(exclusive);
-    EXPECT_EQ(os::ReadFileBytes(path), "antigo+");
+    EXPECT_EQ(ReadWhole(path), "antigo+");
+}
+
+TEST(Files, SharedReadingTakesTheSizeAndTheBytesFromTheOpenFile) {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"frases.tsv");
+    ASSERT_TRUE(os::WriteFileBytes(path, "0123456789"));
+    const os::OwnedFile file(os::OpenForSharedReading(path));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(os::SizeOf(file.Get()), 10u);
+    EXPECT_EQ(os::ReadAt(file.Get(), 3, 4), "3456");
+    EXPECT_EQ(os::ReadAt(file.Get(), 8, 10), "89");  // only what is there
+    EXPECT_EQ(os::ReadAt(file.Get(), 10, 1), "");
+    // Another program writes on while it is open.
+    ASSERT_TRUE(os::AppendFileBytes(path, "ab"));
+    EXPECT_EQ(os::SizeOf(file.Get()), 12u);
+    EXPECT_EQ(os::ReadAt(file.Get(), 0, 12), "0123456789ab");
 }
 
 TEST(Files, CreateFolderTreeMakesEveryMissingParent) {
@@ -49,7 +75,7 @@ TEST(Files, CreateFolderTreeMakesEveryMissingParent) {
     os::CreateFolderTree(nested);
     EXPECT_TRUE(os::WriteFileBytes(nested + L"\\vrq.log", "x"));
     os::CreateFolderTree(nested);  // an existing folder is no error
-    EXPECT_EQ(os::ReadFileBytes(nested + L"\\vrq.log"), "x");
+    EXPECT_EQ(ReadWhole(nested + L"\\vrq.log"), "x");
 }
 
 TEST(Files, ReplaceFileWithPutsTheNewFileInPlaceOrLeavesBothAsTheyWere) {
@@ -59,7 +85,7 @@ TEST(Files, ReplaceFileWithPutsTheNewFileInPlaceOrLeavesBothAsTheyWere) {
     for (const char* text : {"primeiro\r\n", "segundo\r\n"}) {  // the first time, no config.txt exists yet
         ASSERT_TRUE(os::WriteFileBytes(temporary, text));
         ASSERT_TRUE(os::ReplaceFileWith(target, temporary));
-        EXPECT_EQ(os::ReadFileBytes(target), text);
+        EXPECT_EQ(ReadWhole(target), text);
         EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
     }
 
@@ -68,12 +94,12 @@ TEST(Files, ReplaceFileWithPutsTheNewFileInPlaceOrLeavesBothAsTheyWere) {
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(os::ReplaceFileWith(target, temporary));
     CloseHandle(exclusive);
-    EXPECT_EQ(os::ReadFileBytes(target), "segundo\r\n");
-    EXPECT_EQ(os::ReadFileBytes(temporary), "terceiro\r\n");
+    EXPECT_EQ(ReadWhole(target), "segundo\r\n");
+    EXPECT_EQ(ReadWhole(temporary), "terceiro\r\n");
     os::RemoveFile(temporary);
     EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
 
     EXPECT_FALSE(os::ReplaceFileWith(target, temporary));  // nothing to put in place
-    EXPECT_EQ(os::ReadFileBytes(target), "segundo\r\n");
+    EXPECT_EQ(ReadWhole(target), "segundo\r\n");
     os::RemoveFile(temporary);  // a missing file is no error
 }

@@ -2,6 +2,12 @@
 // process, Discord's updater and Discord, and Steam. The file name picks the role.
 // Each start is recorded in started.txt beside the program; the end-to-end tests
 // drive the running program by appending lines to <role>.commands beside it.
+// Started on fivem://connect/host:port, the launcher joins (starts its game
+// process) only when that port accepts a connection; otherwise it logs the
+// client's own failure and stays at its menu.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -215,6 +221,84 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// The address after fivem://connect/ among the arguments; empty without one.
+std::wstring ConnectAddress() {
+    const std::wstring prefix = L"fivem://connect/";
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring address;
+    for (int i = 1; args && i < count; ++i)
+        if (_wcsnicmp(args[i], prefix.c_str(), prefix.size()) == 0) address = args[i] + prefix.size();
+    LocalFree(args);
+    while (!address.empty() && address.back() == L'/')
+        address.pop_back();
+    return address;
+}
+
+enum class Join { Joined, Refused, Unresolved };
+
+// What the client's handshake meets: a port that accepts within 3 s, or not.
+Join TryJoin(const std::wstring& host, const std::wstring& port) {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return Join::Refused;
+    ADDRINFOW hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    ADDRINFOW* addresses = nullptr;
+    Join outcome = Join::Unresolved;
+    if (GetAddrInfoW(host.c_str(), port.c_str(), &hints, &addresses) == 0) {
+        outcome = Join::Refused;
+        for (ADDRINFOW* a = addresses; a && outcome == Join::Refused; a = a->ai_next) {
+            SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+            if (s == INVALID_SOCKET) continue;
+            u_long nonBlocking = 1;
+            ioctlsocket(s, FIONBIO, &nonBlocking);
+            if (connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) {
+                outcome = Join::Joined;
+            } else if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                fd_set writable;
+                fd_set failed;
+                FD_ZERO(&writable);
+                FD_ZERO(&failed);
+                FD_SET(s, &writable);
+                FD_SET(s, &failed);
+                timeval limit{3, 0};
+                if (select(0, nullptr, &writable, &failed, &limit) > 0 && FD_ISSET(s, &writable) &&
+                    !FD_ISSET(s, &failed))
+                    outcome = Join::Joined;
+            }
+            closesocket(s);
+        }
+        FreeAddrInfoW(addresses);
+    }
+    WSACleanup();
+    return outcome;
+}
+
+// The real client's lines (NetLibrary's OnConnectionError, as its console writes
+// them into CitizenFX.log) when the handshake finds nobody, or no address.
+void JoinOrStayAtTheMenu(const std::wstring& address) {
+    const std::size_t colon = address.rfind(L':');
+    const std::wstring host = colon == std::wstring::npos ? address : address.substr(0, colon);
+    const std::wstring port = colon == std::wstring::npos ? L"30120" : address.substr(colon + 1);
+    const DWORD began = GetTickCount();
+    switch (TryJoin(host, port)) {
+        case Join::Joined: StartSibling(L"FiveM_b2699_GTAProcess.exe"); break;
+        case Join::Refused:
+            AppendLog(
+                "[     61002] [b2699_GTAProcess]  UV loop: httpClient/ OnConnectionError: Failed handshake to "
+                "server http://" +
+                Utf8(host) + ":" + Utf8(port) + "/ - Failed to connect to " + Utf8(host) + " port " + Utf8(port) +
+                " after " + std::to_string(GetTickCount() - began) +
+                " ms: Couldn't connect to server - CURL error code 7 (Couldn't connect to server).");
+            break;
+        case Join::Unresolved:
+            AppendLog("[     61002] [b2699_GTAProcess]  UV loop: httpClient/ OnConnectionError: Couldn't resolve URL " +
+                      Utf8(address) + ".");
+            break;
+    }
+}
+
 // Discord's Update.exe --processStart X.exe: start X.exe beside it and leave.
 int RunUpdater() {
     int count = 0;
@@ -246,6 +330,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // for that line and then appends is always heard.
     fake.linesDone = CommandLines().size();
     AppendStartLine();
+    if (fake.role == "launcher") {
+        const std::wstring address = ConnectAddress();
+        if (!address.empty()) JoinOrStayAtTheMenu(address);
+    }
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

@@ -8,7 +8,10 @@
 //
 //   vrq-scan [--rules crashes.tsv] [--phrases frases.tsv] [FILE|-]
 //
-// Exit code 0; 2 with a one-line error when an input cannot be read.
+// Exit code 0; 2 with a one-line error when an input cannot be read, or when
+// the rules or the phrases are larger than VRQ reads (its caps on crashes.tsv
+// and frases.tsv).
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -70,6 +73,14 @@ std::optional<std::string> ReadInput(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Rules or phrases VRQ would read; otherwise the one-line error.
+bool WithinCap(const std::string& bytes, std::uint64_t cap, const char* what, const char* name) {
+    if (bytes.size() <= cap) return true;
+    std::cerr << "vrq-scan: " << what << " " << name << " tem " << bytes.size() << " bytes, acima do limite de " << cap
+              << " bytes que o VRQ le\n";
+    return false;
+}
+
 // The phrases found, built-in ones or the phrase book's; the phrase book's go
 // out in UTF-8, as frases.tsv holds them.
 std::string Phrases(const std::vector<PhraseFound>& found, bool fromPhraseBook) {
@@ -80,7 +91,7 @@ std::string Phrases(const std::vector<PhraseFound>& found, bool fromPhraseBook) 
 }
 
 // Texts go out as the log file holds them: one byte per character up to 255.
-void PrintLine(const std::string& bytes, std::size_t number) {
+void PrintLine(std::string_view bytes, std::size_t number) {
     const std::wstring wide = FromLatin1(bytes);
     std::string rules;
     for (const CrashRule* rule : MatchCrashRules(wide))
@@ -104,6 +115,7 @@ int main(int argc, char** argv) {
                 std::cerr << "vrq-scan: nao foi possivel ler as regras " << argv[i] << "\n";
                 return 2;
             }
+            if (!WithinCap(*rules, kCrashRulesFileCap, "as regras", argv[i])) return 2;
             AddCrashRules(*rules);
         } else if (arg == "--phrases" && i + 1 < argc) {
             const auto phrases = ReadInput(argv[++i]);
@@ -111,6 +123,7 @@ int main(int argc, char** argv) {
                 std::cerr << "vrq-scan: nao foi possivel ler as frases " << argv[i] << "\n";
                 return 2;
             }
+            if (!WithinCap(*phrases, kPhraseBookFileCap, "as frases", argv[i])) return 2;
             AddPhraseFile(*phrases);
         } else {
             input = arg;
@@ -124,7 +137,7 @@ int main(int argc, char** argv) {
     std::cout << "regras: " << crashRules.size() << "\n";
     std::cout << "frases: " << PhraseBook().size() << "\n";
     std::size_t lineNumber = 0;
-    for (const std::string& line : SplitFileLines(*bytes))
+    for (std::string_view line : TextFileLines(*bytes))
         PrintLine(line, ++lineNumber);
     for (std::size_t start = 0, block = 1; start < bytes->size(); start += kBlockSize, ++block) {
         const std::string_view piece = std::string_view(*bytes).substr(start, kBlockSize);
