@@ -232,7 +232,7 @@ describe("the strip of the last 24 hours", () => {
     });
     const drawn = await page.$$eval("#strip rect.segment", (rects) =>
       rects.map((r) => ({ name: r.dataset.state, x: Number(r.getAttribute("x")), width: Number(r.getAttribute("width")) })));
-    assert.equal(drawn.length, 11);
+    assert.equal(drawn.length, 13);
     assert.deepEqual(drawn.map((d) => d.name), expected.map((e) => e.name));
     for (const [i, d] of drawn.entries()) {
       assert.ok(Math.abs(d.x - expected[i].x) < 0.01, `${i}: ${d.x} ${expected[i].x}`);
@@ -243,19 +243,23 @@ describe("the strip of the last 24 hours", () => {
     assert.ok(Math.abs(drawn[0].width - (14402 / 38400) * 1000) < 0.01);
     assert.equal(drawn.at(-1).name, "suspenso");
     const colours = await page.$$eval("#strip rect", (rects) => [...new Set(rects.map((r) => getComputedStyle(r).fill))]);
-    assert.equal(colours.length, 4, colours.join(" "));
-    // The recoveries and the launcher alone last seconds: each is also drawn a
-    // little wider on top, from where it began, the second after the first.
+    assert.equal(colours.length, 5, colours.join(" "));
+    // The recoveries, the launcher alone and the wait of two minutes are too
+    // short to see: each is also drawn a little wider on top, from where it
+    // began or where the one before it ends.
     const slivers = await page.$$eval("#strip rect.sliver", (rects) =>
-      rects.map((r) => [r.dataset.state, Number(r.getAttribute("x")), Number(r.getAttribute("width"))]));
-    assert.deepEqual(slivers.map(([state]) => state), Array(3).fill(["recuperando", "aberto"]).flat());
-    for (let i = 0; i < slivers.length; i += 2) {
-      const recovery = expected.find((e) => e.name === "recuperando" && Math.abs(e.x - slivers[i][1]) < 0.01);
-      assert.ok(recovery, String(slivers[i]));
-      assert.deepEqual([slivers[i][2], slivers[i + 1][1], slivers[i + 1][2]], [6, slivers[i][1] + 6, 6]);
+      rects.map((r) => ({ name: r.dataset.state, x: Number(r.getAttribute("x")), width: Number(r.getAttribute("width")) })));
+    const short = expected.filter((e) => e.width < 6);
+    assert.deepEqual(slivers.map((s) => s.name),
+      ["recuperando", "aberto", "recuperando", "aguardando", "recuperando", "aberto", "recuperando", "aberto"]);
+    let end = 0;
+    for (const [i, sliver] of slivers.entries()) {
+      assert.equal(sliver.width, 6);
+      assert.ok(Math.abs(sliver.x - Math.max(short[i].x, end)) < 0.01, `${i}: ${sliver.x}`);
+      end = sliver.x + 6;
     }
     assert.equal(await page.locator("#history-legend").innerText(),
-      "Na cidade\nRecuperação em andamento\nFiveM aberto\nReconexão suspensa");
+      "Na cidade\nRecuperação em andamento\nFiveM aberto\nAguardando a cidade\nReconexão suspensa");
   });
 
   test("a mark where each event happened, labelled with its time and reason", async () => {
@@ -263,15 +267,16 @@ describe("the strip of the last 24 hours", () => {
       buttons.map((b) => ({ left: parseFloat(b.style.left), events: b.dataset.events, label: b.getAttribute("aria-label") })));
     // A restart or the drop and the attempt seconds after it share their mark.
     const events = night.entries.filter(([, kind]) => kind === "evento");
-    const firsts = [events[0], events[2], events[4], events[6]];
+    const firsts = [events[0], events[2], events[5], events[7]];
     assert.equal(marks.length, firsts.length);
     for (const [i, [time]] of firsts.entries())
       assert.ok(Math.abs(marks[i].left - at(time) / 10) < 0.001, `${i}: ${marks[i].left} ${at(time) / 10}`);
     assert.ok(Math.abs(marks[0].left - (14402 / 38400) * 100) < 0.001);
-    assert.deepEqual(marks.map((m) => m.events), ["restart tentativa", "restart tentativa", "queda tentativa", "punicao"]);
+    assert.deepEqual(marks.map((m) => m.events),
+      ["restart tentativa", "restart entrada tentativa", "queda tentativa", "punicao"]);
     assert.deepEqual(marks.map((m) => m.label), [
       "02:00 — Restart da cidade confirmado; 02:00 — Reconexão: tentativa 1 de 3",
-      "03:30 — Restart da cidade confirmado; 03:30 — Reconexão: tentativa 2 de 3",
+      "03:30 — Restart da cidade confirmado; 03:32 — Entrada na cidade após a espera; 03:32 — Reconexão: tentativa 2 de 3",
       "05:10 — Queda da conexão com a cidade; 05:10 — Reconexão: tentativa 3 de 3",
       "08:30 — Punição da cidade (expulsão ou banimento)",
     ]);
@@ -284,8 +289,8 @@ describe("the strip of the last 24 hours", () => {
   });
 
   test("the counts of the night", async () => {
-    // 4:00:02 + 1:29:33 + 1:39:35 + 3:19:33 in the city.
-    assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 10 h 28 min");
+    // 4:00:02 + 1:29:33 + 1:37:20 + 3:19:33 in the city.
+    assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 10 h 26 min");
     assert.equal(await text(page, "#count-reconnections"), "Reconexões: 3");
     assert.equal(await text(page, "#count-restarts"), "Restarts da cidade: 2");
     assert.equal(await text(page, "#count-attempts"), "Tentativas restantes nesta execução: 0 de 3");
@@ -309,7 +314,8 @@ describe("the strip of the last 24 hours", () => {
       await page.keyboard.press("Tab");
     assert.equal(await tip.innerText(), "02:00 — Restart da cidade confirmado\n02:00 — Reconexão: tentativa 1 de 3");
     await page.keyboard.press("ArrowRight");
-    assert.equal(await tip.innerText(), "03:30 — Restart da cidade confirmado\n03:30 — Reconexão: tentativa 2 de 3");
+    assert.equal(await tip.innerText(),
+      "03:30 — Restart da cidade confirmado\n03:32 — Entrada na cidade após a espera\n03:32 — Reconexão: tentativa 2 de 3");
     await page.keyboard.press("Escape");
     assert.equal(await tip.isVisible(), false);
     // A state message a moment later leaves the player's place alone.

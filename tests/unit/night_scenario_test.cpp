@@ -1,8 +1,9 @@
 // A night through the real engine on the simulated machine: the player leaves
-// VRQ on at 22:00 with the game in the city; the city restarts twice, the
-// connection drops once, and a kick in the morning ends it. Between the events
-// the clock runs in steps of 5 s; around them, tick by tick. Its history is the
-// panel page's fixture (tests/panel/night-history.json).
+// VRQ on at 22:00 with the game in the city; the city restarts at 02:00, and
+// again at 03:30, when its server takes two minutes to come back; the
+// connection drops at 05:10; a kick at 08:30 ends it. Three reconnections, the
+// run's limit. Between the events the clock runs in steps of 5 s; around them,
+// tick by tick. Its history is the panel page's fixture (tests/panel/night-history.json).
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -23,6 +24,7 @@ constexpr std::int64_t kHour = 3600;
 // The night's moments, in seconds after 22:00.
 constexpr std::int64_t kFirstRestart = 4 * kHour;                // 02:00
 constexpr std::int64_t kSecondRestart = 5 * kHour + 30 * kMinute;  // 03:30
+constexpr std::int64_t kCityBack = kSecondRestart + 2 * kMinute;  // 03:32
 constexpr std::int64_t kDrop = 7 * kHour + 10 * kMinute;          // 05:10
 constexpr std::int64_t kKick = 10 * kHour + 30 * kMinute;         // 08:30
 constexpr std::int64_t kMorning = 10 * kHour + 40 * kMinute;      // 08:40
@@ -59,14 +61,25 @@ protected:
         sim::PutFile(ClientLog(), before.value_or("") + "[   " + std::to_string(os::TickCount32()) + "] " + line + "\r\n");
     }
 
-    // The game client started on fivem://connect/: it joins (its game process
-    // starts) 15 s later.
+    // The game client started on fivem://connect/: 15 s later it joins (its
+    // game process starts) if the city's server is up, and otherwise logs its
+    // failed handshake and stays at its menu.
     void StartClient() {
         Launcher();
-        Later(15000, [] {
+        Later(15000, [this] {
+            if (!cityUp_) {
+                ClientLogs("[net] Connection rejected by server: Failed handshake to server. Couldn't connect to server.");
+                return;
+            }
             Game();
             ClientLogs("[c-scripting-core] Connected to the server");
         });
+    }
+
+    // The city's server, as VRQ's probe of it and the client find it.
+    void SetCityUp(bool up) {
+        cityUp_ = up;
+        sim::SetServerProbeAnswer(up ? os::ServerProbeAnswer::Answered : os::ServerProbeAnswer::NoAnswer);
     }
 
     void Later(std::uint32_t milliseconds, std::function<void()> action) {
@@ -109,18 +122,22 @@ protected:
     static bool IsInTheCity() { return IsFiveMGameRunning(); }
 
     // The city restarted or the connection dropped: VRQ confirms it from the
-    // log, ends FiveM, spends one attempt and the player is back in the city,
-    // without a suspension, and nothing more happens in the 7 minutes after.
-    void ExpectBroughtBack(const std::string& logLine, std::uint32_t attempt) {
-        const std::size_t requests = sim::ShellCalls().size();
-        const std::size_t ended = sim::Terminations().size();
+    // log and ends FiveM's two processes.
+    void ExpectRecoveryAfter(const std::string& logLine) {
+        requests_ = sim::ShellCalls().size();
+        ended_ = sim::Terminations().size();
         ClientLogs(logLine);
         // The watcher reads the log every 2.5 s; the request settles for 5 s.
         EXPECT_GT(TicksUntilTrue([] { return monitorSession.recoveryRequested; }, 11), 0);
         EXPECT_EQ(LastState(), "recuperando");
-        EXPECT_GT(TicksUntilTrue([&] { return sim::Terminations().size() == ended + 2; }, 21), 0);
+        EXPECT_GT(TicksUntilTrue([&] { return sim::Terminations().size() == ended_ + 2; }, 21), 0);
         EXPECT_FALSE(IsInTheCity());
-        EXPECT_GT(TicksUntilTrue([&] { return sim::ShellCalls().size() == requests + 1; }, 21), 0);
+    }
+
+    // VRQ spends one attempt, within this many ticks, and the player is back
+    // in the city, without a suspension; nothing more happens in the 7 minutes after.
+    void ExpectBackInTheCity(std::uint32_t attempt, int requestWithin) {
+        EXPECT_GT(TicksUntilTrue([&] { return sim::ShellCalls().size() == requests_ + 1; }, requestWithin), 0);
         EXPECT_EQ(monitorSession.attemptCount, attempt);
         // Launcher after 1 s, game 15 s later: back in the city.
         EXPECT_GT(TicksUntilTrue([] { return IsInTheCity(); }, 70), 60);
@@ -129,8 +146,8 @@ protected:
             Step(250);
             ASSERT_TRUE(IsInTheCity()) << i;
         }
-        EXPECT_EQ(sim::ShellCalls().size(), requests + 1);
-        EXPECT_EQ(sim::Terminations().size(), ended + 2);
+        EXPECT_EQ(sim::ShellCalls().size(), requests_ + 1);
+        EXPECT_EQ(sim::Terminations().size(), ended_ + 2);
         EXPECT_EQ(monitorSession.attemptCount, attempt);
         EXPECT_FALSE(monitorSession.reconnectSuspended);
     }
@@ -150,18 +167,36 @@ protected:
     };
     std::vector<Happening> world_;
     std::uint64_t elapsed_ = 0;
+    bool cityUp_ = true;
+    std::size_t requests_ = 0;
+    std::size_t ended_ = 0;
 };
 
 TEST_F(NightThroughTheEngine, ThreeReconnectionsAndASuspensionAtTheKick) {
     EXPECT_EQ(LastState(), "jogo");
     QuietUntil(kFirstRestart);
-    ExpectBroughtBack("[net] Server restarting - Disconnected by server: RR", 1);
+    ExpectRecoveryAfter("[net] Server restarting - Disconnected by server: RR");
+    ExpectBackInTheCity(1, 21);
 
+    // The server is down for two minutes: VRQ waits for it, tick by tick,
+    // without a request or an attempt, and joins once it answers.
     QuietUntil(kSecondRestart);
-    ExpectBroughtBack("[net] Server restarting - Disconnected by server: Reinicio agendado", 2);
+    SetCityUp(false);
+    ExpectRecoveryAfter("[net] Server restarting - Disconnected by server: Reinicio agendado");
+    EXPECT_GT(TicksUntilTrue([] { return LastState() == "aguardando"; }, 21), 0);
+    while (elapsed_ < static_cast<std::uint64_t>(kCityBack) * 1000) {
+        Step(250);
+        ASSERT_EQ(sim::ShellCalls().size(), requests_);
+        ASSERT_EQ(monitorSession.attemptCount, 1u);
+        ASSERT_EQ(LastState(), "aguardando");
+    }
+    SetCityUp(true);
+    // The probes are at most 30 s apart: a request within them, the game 16 s later.
+    ExpectBackInTheCity(2, 30 * 4 + 4);
 
     QuietUntil(kDrop);
-    ExpectBroughtBack("[net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.", 3);
+    ExpectRecoveryAfter("[net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.");
+    ExpectBackInTheCity(3, 21);
 
     // The kick: suspended within a scan of the log; nothing is ended or opened again.
     QuietUntil(kKick);
@@ -184,9 +219,12 @@ TEST_F(NightThroughTheEngine, ThreeReconnectionsAndASuspensionAtTheKick) {
                                                "2025-03-08T02:00:28-03:00\testado\tjogo",
                                                "2025-03-08T03:30:01-03:00\tevento\trestart",
                                                "2025-03-08T03:30:01-03:00\testado\trecuperando",
-                                               "2025-03-08T03:30:11-03:00\tevento\ttentativa\t2",
-                                               "2025-03-08T03:30:12-03:00\testado\taberto",
-                                               "2025-03-08T03:30:27-03:00\testado\tjogo",
+                                               "2025-03-08T03:30:11-03:00\testado\taguardando",
+                                               "2025-03-08T03:32:26-03:00\tevento\tentrada",
+                                               "2025-03-08T03:32:26-03:00\tevento\ttentativa\t2",
+                                               "2025-03-08T03:32:26-03:00\testado\trecuperando",
+                                               "2025-03-08T03:32:27-03:00\testado\taberto",
+                                               "2025-03-08T03:32:42-03:00\testado\tjogo",
                                                "2025-03-08T05:10:02-03:00\tevento\tqueda\tconexao",
                                                "2025-03-08T05:10:02-03:00\testado\trecuperando",
                                                "2025-03-08T05:10:12-03:00\tevento\ttentativa\t3",
