@@ -340,29 +340,30 @@ describe("the strip of the last 24 hours", () => {
     const states = ["desligado", "fechado", "aberto", "jogo", "aguardando", "recuperando", "suspenso"];
     const entries = states.map((name, i) => [`2025-03-08T0${i}:00:00-03:00`, "estado", name, ""]);
     entries.push(["2025-03-08T06:30:00-03:00", "estado", "suspenso", "limite-tentativas"]);
-    const events = [["restart", ""], ["queda", "conexao"], ["queda", "rede-local"], ["punicao", "punicao"],
-      ["punicao", "restricao-plataforma"], ["falha", "Falha gráfica"], ["limite", "tentativas"],
-      ["limite", "recuperacoes"], ["entrada", ""], ["tentativa", "2"], ["novo-evento", ""]];
+    const events = [["restart", ""], ["queda", "conexao"], ["queda", "entrada"], ["queda", "rede-local"],
+      ["punicao", "punicao"], ["punicao", "restricao-plataforma"], ["falha", "Falha gráfica"], ["limite", "tentativas"],
+      ["limite", "recuperacoes"], ["limite", "espera"], ["entrada", ""], ["tentativa", "2"], ["novo-evento", ""]];
     // Ten minutes apart: each has its own mark.
     const clock = (minutes) => `${String(Math.floor(minutes / 60)).padStart(2, "0")}:${String(minutes % 60).padStart(2, "0")}`;
     events.forEach(([name, detail], i) =>
       entries.push([`2025-03-08T${clock(6 * 60 + 35 + i * 10)}:00-03:00`, "evento", name, detail]));
-    entries.push(["2025-03-08T08:20:00-03:00", "estado", "estado-futuro", ""]);
-    await deliver(page, { ...stoppedState, history: { now: "2025-03-08T08:30:00-03:00", period: 30600, entries,
+    entries.push(["2025-03-08T08:50:00-03:00", "estado", "estado-futuro", ""]);
+    await deliver(page, { ...stoppedState, history: { now: "2025-03-08T09:00:00-03:00", period: 32400, entries,
       attempts: 1, limit: 3 } });
     assert.equal(await page.locator("#history-legend").innerText(), [
       "Monitoramento desligado", "FiveM fechado", "FiveM aberto", "Na cidade", "Aguardando a cidade",
       "Recuperação em andamento", "Reconexão suspensa"].join("\n"));
     const titles = await page.$$eval("#strip rect.segment title", (all) => all.map((t) => t.textContent));
     assert.equal(titles.at(-2), "Reconexão suspensa · 06:00–06:30");
-    assert.equal(titles.at(-1), "Reconexão suspensa: limite de tentativas · 06:30–08:30");
+    assert.equal(titles.at(-1), "Reconexão suspensa: limite de tentativas · 06:30–09:00");
     const labels = await page.$$eval("#history-marks button", (buttons) => buttons.map((b) => b.getAttribute("aria-label")));
     assert.deepEqual(labels, [
       "06:35 — Restart da cidade confirmado", "06:45 — Queda da conexão com a cidade",
-      "06:55 — Rede do computador indisponível", "07:05 — Punição da cidade (expulsão ou banimento)",
-      "07:15 — Restrição de licença da plataforma", "07:25 — Falha do jogo: Falha gráfica",
-      "07:35 — Limite de 3 tentativas atingido", "07:45 — Limite de 3 recuperações em 30 minutos",
-      "07:55 — Entrada na cidade após a espera", "08:05 — Reconexão: tentativa 2 de 3"]);
+      "06:55 — A entrada na cidade falhou (erro de conexão)", "07:05 — Rede do computador indisponível",
+      "07:15 — Punição da cidade (expulsão ou banimento)", "07:25 — Restrição de licença da plataforma",
+      "07:35 — Falha do jogo: Falha gráfica", "07:45 — Limite de 3 tentativas atingido",
+      "07:55 — Limite de 3 recuperações em 30 minutos", "08:05 — Cidade sem resposta após 15 min de espera",
+      "08:15 — Entrada na cidade após a espera", "08:25 — Reconexão: tentativa 2 de 3"]);
     assert.equal(await text(page, "#count-city"), "Na cidade nas últimas 24 h: 1 h 0 min");
     assert.equal(await text(page, "#count-attempts"), "Tentativas restantes nesta execução: 2 de 3");
   });
