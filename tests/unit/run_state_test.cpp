@@ -158,3 +158,28 @@ TEST_F(RunStateTest, TheEventsAreNotedWhereTheyAreLogged) {
         EXPECT_EQ(History(true), c.events);
     }
 }
+
+TEST_F(RunStateTest, TheWaitForTheCityIsAStateAndHowItEndsAnEvent) {
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the city answers" : "the city never answers");
+        ResetProgram();
+        sim::SetTick(kPlainStart);
+        sim::ControlState(ServerEdit).text = L"cidade.exemplo.com:30120";
+        sim::SetServerProbeAnswer(os::ServerProbeAnswer::NoAnswer);
+        StartMonitoring(true);  // FiveM closed: VRQ opens it, once the city answers
+        Tick(4);
+        EXPECT_EQ(History(), (std::vector<std::string>{"recuperando", "aguardando"}));
+        EXPECT_TRUE(History(true).empty());
+        if (answers) {
+            Tick(4 * 60);
+            sim::SetServerProbeAnswer(os::ServerProbeAnswer::Answered);
+        }
+        // The answer within the 30 s between probes, or the deadline at 15 minutes.
+        int ticks = 0;
+        while (monitorSession.attemptCount == 0 && ticks++ < 4 * 60 * 16)
+            Tick();
+        EXPECT_LE(ticks, answers ? 4 * 31 : 4 * 60 * 15 + 4);
+        EXPECT_EQ(History(true), (std::vector<std::string>{answers ? "entrada" : "limite/espera", "tentativa/1"}));
+        EXPECT_EQ(History().back(), "recuperando");
+    }
+}
