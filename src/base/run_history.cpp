@@ -1,6 +1,5 @@
 #include "base/run_history.h"
 
-#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -71,7 +70,10 @@ std::optional<FileTail> ReadFileTail() {
     const std::uint64_t start = *size > kLargestFileBytes ? *size - kLargestFileBytes : 0;
     FileTail tail{*size, os::ReadAt(file.Get(), start, static_cast<std::size_t>(*size - start))};
     if (tail.bytes.size() != *size - start) return std::nullopt;
-    if (start > 0) tail.bytes.erase(0, std::min(tail.bytes.size(), tail.bytes.find('\n') + 1));
+    if (start > 0) {
+        const std::size_t lineEnd = tail.bytes.find('\n');
+        tail.bytes.erase(0, lineEnd == std::string::npos ? tail.bytes.size() : lineEnd + 1);
+    }
     return tail;
 }
 
