@@ -318,19 +318,23 @@ describe("the strip of the last 24 hours", () => {
       "03:30 — Restart da cidade confirmado\n03:32 — Entrada na cidade após a espera\n03:32 — Reconexão: tentativa 2 de 3");
     await page.keyboard.press("Escape");
     assert.equal(await tip.isVisible(), false);
-    // A state message a moment later leaves the player's place alone.
+    // A new entry draws the strip again; the player keeps their place.
     await page.keyboard.press("ArrowRight");
-    await deliver(page, { ...runningState, history: night });
+    const later = [...night.entries];
+    const crash = ["2025-03-08T06:00:00-03:00", "evento", "falha", "Falha gráfica"];
+    later.splice(later.findIndex(([time]) => time > crash[0]), 0, crash);
+    await deliver(page, { ...runningState, history: { ...night, entries: later } });
+    assert.equal(await marks.count(), 5);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.events), "queda tentativa");
     await page.keyboard.press("Tab");
-    assert.equal(await tip.innerText(), "08:30 — Punição da cidade (expulsão ou banimento)");
+    assert.equal(await tip.innerText(), "06:00 — Falha do jogo: Falha gráfica");
 
     // A tap keeps the reason up, even when the pointer leaves; a second tap puts it away.
     await page.locator("#clear").focus();
-    await marks.nth(3).click();
+    await marks.nth(4).click();
     await page.mouse.move(0, 0);
     assert.equal(await tip.innerText(), "08:30 — Punição da cidade (expulsão ou banimento)");
-    await marks.nth(3).click();
+    await marks.nth(4).click();
     await page.mouse.move(0, 0);
     assert.equal(await tip.isVisible(), false);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
