@@ -125,7 +125,7 @@ void TrimFile(std::int64_t now) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
         text += *line;
     const std::wstring temporary = HistoryPath() + L".tmp";
-    if (tail && os::WriteFileBytes(temporary, text) && os::ReplaceFileWith(HistoryPath(), temporary)) {
+    if (tail && os::WriteFileBytes(temporary, text).done && os::ReplaceFileWith(HistoryPath(), temporary).done) {
         keeper.fileBytes = text.size();
         keeper.oldestInFile = first < kept.size() ? std::optional(kept[first].instant) : std::nullopt;
         keeper.lineEndOwed = false;
@@ -150,11 +150,13 @@ void WritePending(std::int64_t now) {
     }
     while (!keeper.pending.empty()) {
         const std::string line = (keeper.lineEndOwed ? "\t\r\n" : "") + FormatHistoryLine(keeper.pending.front());
-        if (!os::AppendFileBytes(HistoryPath(), line)) {
+        const os::FileWrite written = os::AppendFileBytes(HistoryPath(), line);
+        if (!written.done) {
             keeper.lineEndOwed = true;
             if (!keeper.failureReported)
-                LogActivity(L"Historico: falha ao gravar historico.tsv (arquivo em uso ou disco cheio); a linha "
-                            L"sera gravada depois. O monitoramento continua.");
+                LogActivity(L"Historico: falha ao gravar historico.tsv; a linha sera gravada depois e o "
+                            L"monitoramento continua. " +
+                            SystemErrorCause(written.error));
             keeper.failureReported = true;
             return;
         }

@@ -7,7 +7,7 @@
 #include "base/run_history.h"
 #include "monitor/monitor_session.h"
 #include "monitor/reconnect_attempt.h"
-#include "panel/panel_state.h"
+#include "panel/json_string.h"
 
 namespace {
 

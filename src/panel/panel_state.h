@@ -9,7 +9,3 @@
 // is true. Before the page has reported ready it does nothing at all: no message
 // is built and a pending notice stays pending.
 void PushPanelState(bool includeConfig);
-
-// A JSON string literal, unit by unit: tab, LF, CR, quote and backslash escaped,
-// every other control character dropped, everything else copied (no \u escapes).
-std::wstring EscapeJsonString(const std::wstring& text);

@@ -43,7 +43,8 @@ std::optional<std::string> FileBytes(const std::wstring& path);
 // Writes the file, creating its folders.
 void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
-// Another process holds the file exclusively: every open fails.
+// Another process holds the file exclusively: every open fails (a write with
+// the system's sharing violation, 32).
 void LockFile(const std::wstring& path);
 // That program lets it go.
 void UnlockFile(const std::wstring& path);

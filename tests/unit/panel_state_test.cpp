@@ -4,6 +4,7 @@
 
 #include "base/control_ids.h"
 #include "notify/discord_webhook.h"
+#include "panel/json_string.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_tick.h"
 #include "sim_fixture.h"
