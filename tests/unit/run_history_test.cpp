@@ -201,7 +201,7 @@ TEST(HistoryLine, OnlyTheFilesOwnLinesAreRead) {
 TEST_F(RunHistoryTest, ATornLastLineIsSkippedAndTheNextLineStartsAfterIt) {
     const std::string whole = Line(TimeText(kMachineStart - 2 * kHour), "estado", "jogo") +
                               Line(TimeText(kMachineStart - kHour), "evento", "restart");
-    for (const std::string torn : {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
+    for (const std::string& torn : {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
                                    std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso"),
                                    std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpun"),
                                    std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpunicao\r")}) {
