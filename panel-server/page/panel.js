@@ -85,6 +85,7 @@
     element("save").disabled = monitoring;
     if (typeof state.notice === "string" && state.notice !== "") showNotice(state.notice);
     if (typeof state.logs === "string") showLogs(state.logs);
+    if (state.history && typeof state.history === "object") window.vrqHistory.show(state.history);
     if (state.config && typeof state.config === "object") fillForm(state.config);
   }
 

@@ -16,6 +16,7 @@
 #include "base/activity_log.h"
 #include "base/control_ids.h"
 #include "base/data_dir.h"
+#include "base/run_history.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
@@ -125,6 +126,7 @@ void OnDestroy(HWND window) {
     ClosePanel();
     KillTimer(window, kPanelTimer);
     LogActivity(L"VRQ: encerramento normal da janela.");
+    CloseRunHistory();
     EnumChildWindows(window, FreeLayoutRecord, 0);
     KillTimer(window, kMonitorTimer);
     PostQuitMessage(0);

@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/config_store.h"
 #include "base/control_ids.h"
+#include "base/run_history.h"
 #include "base/server_address.h"
 #include "detect/catalogue_self_test.h"
 #include "detect/crash_rules.h"
@@ -46,6 +47,7 @@ void PrepareControlsAndLog() {
     os::SetControlChecked(AutoReconnectBox, false);
     os::EnableControl(AutoReconnectBox, true);
     LoadCrashRules();
+    OpenRunHistory();
     // The line names the usual folder whatever DataDir is.
     LogActivity(L"Catalogo: " + std::to_wstring(crashRules.size()) +
                 L" regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/activity_log.h"
+#include "base/run_history.h"
 #include "base/server_endpoint.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -75,6 +76,7 @@ void ActOn(os::ServerProbeAnswer answer, std::uint32_t now) {
             if (w.silenceSeen) {
                 LogActivity(L"Cidade respondeu em " + EndpointText(w.endpoint) + L" apos " +
                             DurationText(now - w.sinceTick) + L"; reconectando.");
+                NoteRunEvent(RunEvent::JoinAfterWait);
                 NotifyDiscord(L"VRQ: a cidade voltou a responder; reconectando.");
             }
             ClearAttempt(now);
@@ -156,6 +158,7 @@ void WaitForCity() {
     if (waited >= kDeadlineMs) {
         LogActivity(L"Cidade sem resposta apos 15 min em " + EndpointText(w.endpoint) +
                     L"; a tentativa segue sem aguardar, dentro dos limites de seguranca.");
+        NoteRunEvent(RunEvent::LimitReached, L"espera");
         w.probeStop.request_stop();
         ClearAttempt(now);
         return;

@@ -7,6 +7,7 @@
 #include "base/activity_log.h"
 #include "base/data_dir.h"
 #include "base/due_every.h"
+#include "base/run_history.h"
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/log_verdict.h"
@@ -69,6 +70,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
             reportedRulePatterns.push_back(ReportedPattern{rule->pattern, now});
         }
         LogActivity(L"Catalogo (indicio no log): " + rule->label + L" | " + rule->pattern);
+        NoteRunEvent(RunEvent::CrashFamily, rule->label);
         LogActivity(L"Orientacao: " + rule->guidance);
         ++reports;
     }
@@ -76,9 +78,10 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 
 // A confirmed restart or a connection error: ask for a recovery and give the
 // run's one notice.
-void RequestLogRecovery(std::uint32_t now) {
+void RequestLogRecovery(std::uint32_t now, RecoveryCause cause) {
     MonitorSession& s = monitorSession;
-    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) RaiseRecoveryRequest(now);
+    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now))
+        RaiseRecoveryRequest(now, cause);
     if (s.watch.logDisconnectNoticeGiven) return;
     s.watch.logDisconnectNoticeGiven = true;
     LogActivity(L"Log local: possivel desconexao detectada. Confirmar estado do jogo antes de recuperar.");
@@ -109,7 +112,8 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
             if (verdict.reason == ReasonClass::ConnectionError && IsWithinLoadWindow()) EndFailedJoin(now);
             if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
-            RequestLogRecovery(now);
+            RequestLogRecovery(now, verdict.reason == ReasonClass::RestartConfirmed ? RecoveryCause::RestartConfirmed
+                                                                                    : RecoveryCause::ConnectionDropped);
             break;
     }
 }

@@ -79,6 +79,8 @@ struct MonitorSession {
     // dropped, never acted on, once reconnection is allowed again.
     bool recoveryRequestStale = false;
     bool reconnectSuspended = false;
+    // The fixed name of the reason the run was suspended for, as the history keeps it.
+    std::wstring suspensionName;
     bool ocrProblemReported = false;
     bool launcherWithoutGtaReported = false;
     std::uint32_t lastRecoveryTick = 0;

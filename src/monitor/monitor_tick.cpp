@@ -24,6 +24,7 @@
 #include "monitor/reconnect_attempt.h"
 #include "monitor/recovery.h"
 #include "monitor/restart_schedule.h"
+#include "monitor/run_state.h"
 #include "monitor/shared_look.h"
 #include "monitor/suspension.h"
 #include "monitor/suspension_reasons.h"
@@ -132,4 +133,5 @@ void MonitorTick() {
     if (ReconnectionAllowed()) CheckLauncherWithoutGta();
     CheckFiveMResponsive();
     if (monitorSession.monitoringActive) RunPresenceLogic();
+    NoteCurrentRunState();
 }

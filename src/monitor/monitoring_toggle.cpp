@@ -7,6 +7,7 @@
 #include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
+#include "monitor/run_state.h"
 #include "notify/discord_webhook.h"
 #include "os/clock.h"
 #include "os/controls.h"
@@ -69,4 +70,5 @@ void ToggleMonitoring() {
     } else {
         LogActivity(L"Monitoramento ativo; reconexao automatica desativada na caixa de selecao.");
     }
+    NoteCurrentRunState();
 }

@@ -60,7 +60,7 @@ void ActOnText(const VrqOcrResult& result) {
     if (reasons.reason != ReasonClass::RestartConfirmed) return;
     const std::uint32_t now = os::TickCount32();
     if (IsWithinLoadWindow() || s.recoveryPending || s.recoveryRequested || RecoveryRecentlyScheduled(now)) return;
-    RaiseRecoveryRequest(now);
+    RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
     LogActivity(os::IsControlChecked(AutoReconnectBox) ? L"OCR: RR confirmado; recuperacao autorizada em 5 segundos."
                                                        : L"OCR: RR confirmado; reconexao desativada.");
 }

@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/run_history.h"
 #include "base/server_address.h"
 #include "monitor/city_wait.h"
 #include "monitor/connect_request.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kAttemptLimit = 3;
 constexpr std::uint32_t kRequestGuardMs = 15000;
 constexpr std::uint32_t kDependencyWaitMs = 10000;
 constexpr std::uint32_t kLaunchWaitMs = 120000;
@@ -34,7 +34,10 @@ void StartReconnectAttempt() {
     MonitorSession& s = monitorSession;
     if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox)) return;
     if (!os::IsInternetConnected()) {
-        if (!s.networkDown) LogActivity(L"Rede indisponivel; aguardando retorno.");
+        if (!s.networkDown) {
+            LogActivity(L"Rede indisponivel; aguardando retorno.");
+            NoteRunEvent(RunEvent::NetworkDrop, L"rede-local");
+        }
         s.networkDown = true;
         return;
     }
@@ -45,6 +48,7 @@ void StartReconnectAttempt() {
     if (s.requestGuardActive && Since(s.lastRequestTick) < kRequestGuardMs) return;
     if (s.attemptCount >= kAttemptLimit) {
         LogActivity(L"Limite de 3 tentativas atingido. Revise o jogo e reinicie o monitoramento manualmente.");
+        NoteRunEvent(RunEvent::LimitReached, L"tentativas");
         SuspendReconnect(kAttemptLimitReason);
         return;
     }
@@ -56,6 +60,7 @@ void StartReconnectAttempt() {
     // While the city does not answer, nothing is spent.
     if (!CityAllowsAttempt(address)) return;
     ++s.attemptCount;
+    NoteRunEvent(RunEvent::ReconnectAttempt, std::to_wstring(s.attemptCount));
     s.preparingDependencies = true;
     s.dependenciesSinceTick = os::TickCount32();
     LogActivity(L"Preparando Discord e Steam antes do FiveM...");

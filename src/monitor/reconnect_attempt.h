@@ -3,6 +3,10 @@
 // the FiveM process.
 #pragma once
 
+#include <cstdint>
+
+constexpr std::uint32_t kAttemptLimit = 3;
+
 void StartReconnectAttempt();
 void WaitForDependencies();
 void WaitForFiveMLaunch();

@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/data_dir.h"
 #include "base/control_ids.h"
+#include "base/run_history.h"
 #include "base/text.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
@@ -28,7 +29,12 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
     return last != 0 && now - last <= kRequestSpacingMs;
 }
 
-void RaiseRecoveryRequest(std::uint32_t now) {
+void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause) {
+    switch (cause) {
+        case RecoveryCause::RestartConfirmed: NoteRunEvent(RunEvent::RestartConfirmed); break;
+        case RecoveryCause::ConnectionDropped: NoteRunEvent(RunEvent::NetworkDrop, L"conexao"); break;
+        case RecoveryCause::JoinFailed: NoteRunEvent(RunEvent::NetworkDrop, L"entrada"); break;
+    }
     monitorSession.recoveryRequested = true;
     monitorSession.recoveryRequestTick = now;
     monitorSession.recoveryRequestStale = false;
@@ -68,6 +74,7 @@ void ProcessRecoveryRequest() {
     const std::int32_t count = s.recoveriesInWindow;
     if (count >= kRecoveryLimit) {
         LogActivity(L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.");
+        NoteRunEvent(RunEvent::LimitReached, L"recuperacoes");
         NotifyDiscord(L"VRQ: desconexao persistente; tentativas suspensas para seguranca.");
         return;
     }

@@ -7,8 +7,10 @@
 
 // A recovery was scheduled less than 120 s ago: detectors do not ask again yet.
 bool RecoveryRecentlyScheduled(std::uint32_t now);
+// Why a recovery is asked for, as the player's history tells it.
+enum class RecoveryCause { RestartConfirmed, ConnectionDropped, JoinFailed };
 // A detector's request for a recovery, raised at now.
-void RaiseRecoveryRequest(std::uint32_t now);
+void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause);
 // Called on every tick on which automatic reconnection is not allowed: the
 // request waiting now belongs to that moment and is never acted on later.
 void DisownRecoveryRequest();

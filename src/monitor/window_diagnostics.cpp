@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
+#include "base/run_history.h"
 #include "detect/crash_rules.h"
 #include "detect/reason_catalogue.h"
 #include "monitor/hang_load_watch.h"
@@ -50,6 +51,7 @@ void ReportFailure(const std::wstring& label, std::uint32_t now) {
     if (s.lastFailureNoticeTick != 0 && now - s.lastFailureNoticeTick < kFailureNoticeSpacingMs) return;
     s.lastFailureNoticeTick = now;
     LogActivity(L"Diagnostico de janela: " + label + L". Confira manualmente.");
+    NoteRunEvent(RunEvent::CrashFamily, label);
     for (const CrashRule& rule : crashRules) {
         if (rule.label != label) continue;
         LogActivity(L"Orientacao: " + rule.guidance);
@@ -82,7 +84,7 @@ void DiagnoseFiveMWindows() {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
         if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
-            RaiseRecoveryRequest(now);
+            RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }
     } else if (d.disconnectWithoutReason) {

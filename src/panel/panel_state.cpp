@@ -10,7 +10,9 @@
 #include "monitor/process_inspection.h"
 #include "os/clock.h"
 #include "os/controls.h"
+#include "panel/json_string.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_history.h"
 
 namespace {
 
@@ -49,24 +51,6 @@ std::wstring ConfigObject() {
 
 }  // namespace
 
-std::wstring EscapeJsonString(const std::wstring& text) {
-    std::wstring out = L"\"";
-    out.reserve(text.size() + 2);
-    for (wchar_t c : text) {
-        switch (c) {
-            case L'\t': out += L"\\t"; break;
-            case L'\n': out += L"\\n"; break;
-            case L'\r': out += L"\\r"; break;
-            case L'"': out += L"\\\""; break;
-            case L'\\': out += L"\\\\"; break;
-            default:
-                if (static_cast<std::uint32_t>(c) >= 32) out += c;
-                break;
-        }
-    }
-    return out + L"\"";
-}
-
 void PushPanelState(bool includeConfig) {
     MonitorSession& s = monitorSession;
     if (!s.panelShown) return;
@@ -77,6 +61,7 @@ void PushPanelState(bool includeConfig) {
     // Sent once: cleared as soon as a message carries it, delivered or not.
     s.panelNotice.clear();
     json += L",\"logs\":" + EscapeJsonString(LogTail());
+    json += L",\"history\":" + PanelHistoryJson();
     if (includeConfig) json += ConfigObject();
     PostPanelJson(json + L"}");
 }

@@ -1,6 +1,6 @@
 // The state message of the web panel: one JSON object describing monitoring,
-// a one-shot notice and the tail of the activity log, and after "ready" the
-// form values as well.
+// a one-shot notice, the tail of the activity log and the history of the last
+// day (panel_history.h), and after "ready" the form values as well.
 #pragma once
 
 #include <string>
@@ -9,7 +9,3 @@
 // is true. Before the page has reported ready it does nothing at all: no message
 // is built and a pending notice stays pending.
 void PushPanelState(bool includeConfig);
-
-// A JSON string literal, unit by unit: tab, LF, CR, quote and backslash escaped,
-// every other control character dropped, everything else copied (no \u escapes).
-std::wstring EscapeJsonString(const std::wstring& text);

@@ -216,6 +216,31 @@ TEST_F(Detection, ARestartInTheLogBecomesAControlledRestartAndAReconnection) {
     ExpectAControlledRestartAfter(L"log [net] Server restarting - Disconnected by server: RR");
 }
 
+// The history beside vrq.log: the game, the restart, the recovery with its
+// attempt, FiveM open again, the game again, and the end of monitoring with VRQ.
+TEST_F(Detection, ARestartAndItsRecoveryLeaveTheirLinesInTheHistoryInOrder) {
+    ConnectedAndWatched();
+    ASSERT_TRUE(game_.Send(FakeRole::Game, L"log [net] Server restarting - Disconnected by server: RR"));
+    ExpectLaunchedOnTheServer(1);
+    ASSERT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
+    ASSERT_TRUE(game_.Send(FakeRole::Launcher, L"start-game"));
+    ASSERT_TRUE(game_.WaitForGame(1));
+    ASSERT_TRUE(WaitForLogMessage(
+        Log(), "Estado local: processo GTA do FiveM identificado; sessao no servidor nao verificada.", kStepMs, 2));
+    EXPECT_EQ(vrq_.Close(), 0);
+
+    std::vector<std::string> entries;
+    for (const std::string& line : ReadLines(data_.File(L"historico.tsv"))) {
+        // Local time with its offset, as 2026-12-21T10:00:05+00:00, then a tab.
+        ASSERT_EQ(line.find('\t'), 25u) << line;
+        EXPECT_TRUE(line[10] == 'T' && (line[19] == '+' || line[19] == '-') && line[22] == ':') << line;
+        entries.push_back(line.substr(26));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"estado\tjogo", "evento\trestart", "estado\trecuperando",
+                                                 "evento\ttentativa\t1", "estado\taberto", "estado\tjogo",
+                                                 "estado\tdesligado"}));
+}
+
 TEST_F(Detection, ABanInAFiveMWindowSuspendsAndNothingIsLaunchedAfterwards) {
     ExpectASuspensionAfterAWindowSaying(L"You have been banned from this server");
 }

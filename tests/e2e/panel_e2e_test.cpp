@@ -150,7 +150,8 @@ TEST_F(Panel, ThePagesClearAndStartAskFromTheWindowsLoopInTheirOrder) {
     auto position = std::find(record.begin(), record.end(), "script done");
     ASSERT_NE(position, record.end());
     position = std::find_if(position, record.end(), [](const std::string& line) {
-        return line.rfind("post-json\t{\"monitoring\":false,", 0) == 0 && line.find(",\"logs\":\"\"}") != line.npos;
+        return line.rfind("post-json\t{\"monitoring\":false,", 0) == 0 &&
+               line.find(",\"logs\":\"\",\"history\":") != line.npos;
     });
     EXPECT_NE(position, record.end()) << "no state after the clear";
     EXPECT_NE(

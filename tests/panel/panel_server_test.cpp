@@ -30,7 +30,8 @@ TEST(AnswerPanelRequest, OnlyTheExactHostOfThePanelPort) {
 TEST(AnswerPanelRequest, ThePageIsHtmlThatLoadsItsOwnFiles) {
     const PanelAnswer page = AnswerPanelRequest("GET", "/painel/cliente", {"127.0.0.1:8000"}, 8000);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
-    for (const char* file : {"/painel/cliente/panel.js", "/painel/cliente/panel.css", "/painel/cliente/logo.png"}) {
+    for (const char* file : {"/painel/cliente/panel.js", "/painel/cliente/history.js", "/painel/cliente/panel.css",
+                             "/painel/cliente/logo.png"}) {
         EXPECT_NE(page.body.find(file), std::string_view::npos) << file;
         EXPECT_EQ(AnswerPanelRequest("GET", file, {"127.0.0.1:8000"}, 8000).status, 200) << file;
     }

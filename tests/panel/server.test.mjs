@@ -39,6 +39,7 @@ describe("vrq-panel on its port", () => {
     const files = [
       ["/painel/cliente", "text/html; charset=utf-8"],
       ["/painel/cliente/panel.js", "text/javascript; charset=utf-8"],
+      ["/painel/cliente/history.js", "text/javascript; charset=utf-8"],
       ["/painel/cliente/panel.css", "text/css; charset=utf-8"],
       ["/painel/cliente/logo.png", "image/png"],
     ];

@@ -52,6 +52,8 @@ bool FileExists(const std::wstring& path) {
 
 void LockFile(const std::wstring& path) { detail::State().lockedFiles.insert(HostPath(path)); }
 
+void UnlockFile(const std::wstring& path) { detail::State().lockedFiles.erase(HostPath(path)); }
+
 void HideFileTime(const std::wstring& path) { detail::State().filesWithoutTime.insert(HostPath(path)); }
 
 void AppendToFile(const std::wstring& path, const std::string& bytes) {
@@ -102,8 +104,10 @@ os::FileWrite AppendFileBytes(const std::wstring& path, std::string_view bytes) 
     if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return Refused(path);
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
     if (!out) return Refused(path);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return {false, kDiskFull};
+    const bool full = ShouldFail(sim::Fault::AppendFileBytesPartway);
+    const std::size_t count = full ? bytes.size() / 2 : bytes.size();
+    out.write(bytes.data(), static_cast<std::streamsize>(count));
+    if (!out.flush() || full) return {false, kDiskFull};
     return kDone;
 }
 

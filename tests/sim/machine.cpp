@@ -90,4 +90,6 @@ void FailCall(Fault fault, int nth, bool fromThenOn) {
     State().faults[fault] = detail::FaultPlan{nth, fromThenOn, false};
 }
 
+void StopFailing(Fault fault) { State().faults.erase(fault); }
+
 }  // namespace sim

@@ -30,6 +30,9 @@ void SetTick(std::uint64_t tick);
 void AdvanceTick(std::uint32_t milliseconds);
 void SetLocalTime(const os::CivilTime& time);
 void SetUtcTime(const os::CivilTime& time);
+// From now on, the local and UTC clocks move with the tick, by as much as it moves
+// (by default they stay where they were set).
+void RunWallClockWithTick();
 
 // Files. TempFolder() is a real, empty folder of this machine, given as the
 // program would name it (on Linux its separators are translated back and forth).
@@ -43,6 +46,8 @@ bool FileExists(const std::wstring& path);
 // Another process holds the file exclusively: every open fails (a write with
 // the system's sharing violation, 32).
 void LockFile(const std::wstring& path);
+// That program lets it go.
+void UnlockFile(const std::wstring& path);
 // The file is listed, but its last-write time cannot be read.
 void HideFileTime(const std::wstring& path);
 void AppendToFile(const std::wstring& path, const std::string& bytes);
@@ -221,6 +226,7 @@ bool WaitForHttpsPosts(std::size_t count);
 // that asks for it. The nth next call fails, once or from then on.
 enum class Fault {
     AppendFileBytes,
+    AppendFileBytesPartway,  // as on a full disk: half the bytes reach the file, then the append fails
     CopyFileIfMissing,
     CreateFolderTree,
     EncodeBase64,  // answers the empty text
@@ -244,6 +250,7 @@ enum class Fault {
     WriteFileBytesPartway,  // the file is truncated, half the bytes are written, then the write fails
 };
 void FailCall(Fault fault, int nth = 1, bool fromThenOn = false);
+void StopFailing(Fault fault);
 // Simulated data protection works only for the user who protected.
 void SwitchUser(const std::string& user);
 

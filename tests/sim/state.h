@@ -29,6 +29,7 @@ struct Machine {
     std::uint64_t tick = 1000;
     os::CivilTime localTime{2025, 3, 7, 9, 5, 3, 0};
     os::CivilTime utcTime{2025, 3, 7, 12, 5, 3, 0};
+    bool wallClockRuns = false;
     std::wstring tempFolder;
     std::set<std::string> lockedFiles;
     std::set<std::string> filesWithoutTime;

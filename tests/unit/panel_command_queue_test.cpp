@@ -77,7 +77,7 @@ TEST_F(PanelMessageQueue, StartAndClearRunFromTheWindowsLoopAfterTheCallbackRetu
             EXPECT_TRUE(ShowsMonitoring(state, true));
         } else {
             EXPECT_EQ(sim::ControlState(LogBox).text, L"");
-            EXPECT_NE(state.find(L",\"logs\":\"\"}"), std::wstring::npos);
+            EXPECT_NE(state.find(L",\"logs\":\"\",\"history\":"), std::wstring::npos);
         }
         RunWaitingPanelMessages(kMainWindow);  // nothing runs twice
         EXPECT_EQ(sim::PanelMessages().size(), 1u);

@@ -260,7 +260,7 @@ TEST_F(PanelCommandTest, ClearAsksTheSameConfirmationAsTheButton) {
     sim::QueueAnswer(os::BoxAnswer::Yes);
     const std::wstring state = Send(L"clear");
     EXPECT_EQ(sim::ShownBoxes().size(), 1u);
-    EXPECT_NE(state.find(L",\"logs\":\"\"}"), std::wstring::npos);
+    EXPECT_NE(state.find(L",\"logs\":\"\",\"history\":"), std::wstring::npos);
 }
 
 TEST_F(PanelCommandTest, ReadyHidesTheControlsOnceAndIsAlwaysAnsweredWithTheFullState) {

@@ -4,6 +4,7 @@
 
 #include "base/control_ids.h"
 #include "notify/discord_webhook.h"
+#include "panel/json_string.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_tick.h"
 #include "sim_fixture.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr auto kMainWindow = os::WindowHandle{0x5150};
+// Before any monitoring run, at the simulated machine's fixed local time.
+const std::wstring kNoHistory =
+    L"\"history\":{\"now\":\"2025-03-07T09:05:03-03:00\",\"period\":0,\"entries\":[],\"attempts\":0,\"limit\":3}";
 
 // The text of a key of the state message up to the next comma or brace (numbers and booleans).
 std::wstring Field(const std::wstring& json, const std::wstring& key) {
@@ -68,13 +72,13 @@ TEST_F(PanelStateTest, TheFullStateIsTheFixedFragmentsWithTheFormAsTypedAndNoWeb
     EXPECT_EQ(sim::PanelMessages()[0],
               L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"waitingCity\":false,\"seconds\":0,\"notice\":"
               L"\"Confira\","
-              L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\","
-              L"\"config\":{\"server\":\" fivem://connect/Host:30120 \",\"first\":\"06:00\",\"second\":\"\","
+              L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"," + kNoHistory +
+              L",\"config\":{\"server\":\" fivem://connect/Host:30120 \",\"first\":\"06:00\",\"second\":\"\","
               L"\"autoReconnect\":true,\"discord\":false,\"steam\":true,\"noRestart\":false,\"brasilia\":true}}");
     EXPECT_EQ(
         sim::PanelMessages()[1],
         L"{\"monitoring\":false,\"suspended\":true,\"fivem\":true,\"waitingCity\":false,\"seconds\":0,\"notice\":\"\","
-        L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"}");
+        L"\"logs\":\"[x] a\\tb \\\"c\\\" d\\\\e\\r\\n\"," + kNoHistory + L"}");
     for (const std::wstring& message : sim::PanelMessages())
         EXPECT_EQ(message.find(L"segredo"), std::wstring::npos);
 }
@@ -140,7 +144,9 @@ TEST_F(PanelStateTest, OnlyTheLast12000UnitsOfTheLogGoOut) {
         sim::ControlState(LogBox).text = box;
         PanelTick();
         const std::wstring expected = box.size() > 12000 ? box.substr(box.size() - 12000) : box;
-        EXPECT_EQ(LastMessage().substr(LastMessage().find(L",\"logs\":")), L",\"logs\":\"" + expected + L"\"}")
+        const std::size_t from = LastMessage().find(L",\"logs\":");
+        EXPECT_EQ(LastMessage().substr(from, LastMessage().find(L",\"history\":") - from),
+                  L",\"logs\":\"" + expected + L"\"")
             << length;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "base/control_ids.h"
 #include "base/data_dir.h"
+#include "base/run_history.h"
 #include "base/text.h"
 #include "detect/crash_rules.h"
 #include "detect/phrase_book.h"
@@ -26,6 +27,7 @@ inline void ResetProgram() {
     crashRules.clear();
     ClearPhraseBook();
     ForgetReportedRulePatterns();
+    ForgetRunHistory();
     SetPanelButtonRunner(nullptr);
 }
 
