@@ -78,7 +78,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 // run's one notice.
 void RequestLogRecovery(std::uint32_t now) {
     MonitorSession& s = monitorSession;
-    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) RaiseRecoveryRequest(now);
+    if (MayRequestRecovery(now, WhileRecoveryPending::AskAnyway)) RaiseRecoveryRequest(now);
     if (s.watch.logDisconnectNoticeGiven) return;
     s.watch.logDisconnectNoticeGiven = true;
     LogActivity(L"Log local: possivel desconexao detectada. Confirmar estado do jogo antes de recuperar.");

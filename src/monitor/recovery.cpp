@@ -4,6 +4,7 @@
 #include "base/data_dir.h"
 #include "base/control_ids.h"
 #include "base/text.h"
+#include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"
@@ -26,6 +27,12 @@ constexpr std::uint32_t kRequestSpacingMs = 120000;
 bool RecoveryRecentlyScheduled(std::uint32_t now) {
     const std::uint32_t last = monitorSession.lastRecoveryTick;
     return last != 0 && now - last <= kRequestSpacingMs;
+}
+
+bool MayRequestRecovery(std::uint32_t now, WhileRecoveryPending whilePending) {
+    const MonitorSession& s = monitorSession;
+    if (s.recoveryPending && whilePending == WhileRecoveryPending::HoldBack) return false;
+    return !IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now);
 }
 
 void RaiseRecoveryRequest(std::uint32_t now) {

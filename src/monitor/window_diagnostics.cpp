@@ -81,7 +81,7 @@ void DiagnoseFiveMWindows() {
     if (d.punishment) {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
-        if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
+        if (MayRequestRecovery(now, WhileRecoveryPending::HoldBack)) {
             RaiseRecoveryRequest(now);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }

@@ -97,6 +97,42 @@ TEST_F(RecoveryTest, AScheduledRecoveryHoldsOffTheDetectorsFor120Seconds) {
     EXPECT_FALSE(RecoveryRecentlyScheduled(scheduled + 120001));
 }
 
+// The one rule of the three detectors, at each of its edges; only the log
+// watcher asks while a recovery is pending.
+TEST_F(RecoveryTest, ADetectorMayAskOnlyPastTheLoadWindowAndTheLastRequests) {
+    struct Case {
+        const char* name;
+        std::uint32_t sinceConnectRequest;  // 0: none made
+        std::uint32_t sinceLastRecovery;    // 0: none scheduled
+        bool requested;
+        bool pending;
+        bool holdingBackMayAsk;
+        bool askingAnywayMayAsk;
+    };
+    const Case cases[] = {
+        {"nothing in the way", 0, 0, false, false, true, true},
+        {"last ms of the load window", 359999, 0, false, false, false, false},
+        {"load window just over", 360000, 0, false, false, true, true},
+        {"a request waits", 0, 0, true, false, false, false},
+        {"recovery 120 s ago", 0, 120000, false, false, false, false},
+        {"recovery 120 s and 1 ms ago", 0, 120001, false, false, true, true},
+        {"a recovery is pending", 0, 0, false, true, false, true},
+        {"pending, and a request waits", 0, 0, true, true, false, false},
+        {"pending, within the load window", 1000, 0, false, true, false, false},
+    };
+    sim::AdvanceTick(1000000);
+    const std::uint32_t now = os::TickCount32();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitorSession.connectRequestTick = c.sinceConnectRequest == 0 ? 0 : now - c.sinceConnectRequest;
+        monitorSession.lastRecoveryTick = c.sinceLastRecovery == 0 ? 0 : now - c.sinceLastRecovery;
+        monitorSession.recoveryRequested = c.requested;
+        monitorSession.recoveryPending = c.pending;
+        EXPECT_EQ(MayRequestRecovery(now, WhileRecoveryPending::HoldBack), c.holdingBackMayAsk);
+        EXPECT_EQ(MayRequestRecovery(now, WhileRecoveryPending::AskAnyway), c.askingAnywayMayAsk);
+    }
+}
+
 TEST_F(RecoveryTest, ARequestWhileARecoveryIsPendingIsDropped) {
     monitorSession.recoveryPending = true;
     monitorSession.recoveryDueTick = os::TickCount32() + 60000;
