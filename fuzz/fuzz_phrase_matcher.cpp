@@ -60,8 +60,7 @@ const char* const kPieces[] = {
     "isconnected:",
     "connection  lost",
     "ban\xE2\x80ned",
-    "platform license\xC2\xA0"
-    "agreement",
+    "platform license\u00A0agreement",
     "\xC3\xA9",
     "\xEA",
     "\xC3",

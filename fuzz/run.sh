@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz tree one after the other, each for the given
 # seconds with its input limit, its dictionary (fuzz/<target>.dict) when there
-# is one and a corpus kept in the tree (<tree>/corpus/<target>), then prints
-# how many inputs each one ran. A crash stops the run with the target's log;
-# the input that crashed is left in the tree as <target>-crash-*.
+# is one, and its corpus: the seeds kept in the repository (fuzz/seeds/<target>),
+# which every run tries first, and what earlier runs kept in the tree
+# (<tree>/corpus/<target>). Then prints how many inputs each one ran. A crash
+# stops the run with the target's log; the input that crashed is left in the
+# tree as <target>-crash-*.
 # usage: fuzz/run.sh SECONDS [TREE [TARGET...]]   (TREE: build/fuzz)
 set -euo pipefail
 seconds="${1:?usage: fuzz/run.sh SECONDS [TREE [TARGET...]]}"
@@ -27,7 +29,9 @@ while read -r target max_len; do
     options=(-max_len="$max_len" -max_total_time="$seconds" -print_final_stats=1
         -artifact_prefix="$tree/$target-")
     [ -f "$source_dir/$target.dict" ] && options+=(-dict="$source_dir/$target.dict")
-    if ! "$tree/fuzz/$target" "${options[@]}" "$corpus" </dev/null >"$log" 2>&1; then
+    corpora=("$corpus")
+    [ -d "$source_dir/seeds/$target" ] && corpora+=("$source_dir/seeds/$target")
+    if ! "$tree/fuzz/$target" "${options[@]}" "${corpora[@]}" </dev/null >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "$target: FAILED (log: $log)"
         exit 1

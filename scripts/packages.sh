@@ -1,8 +1,9 @@
 # Sourced: installs the Debian packages the builds and tests need, when missing.
-# chromium and Node run the panel tests.
+# chromium and Node run the panel tests; clang and its runtimes (libFuzzer) the
+# fuzz targets.
 VRQ_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev python3 openssl
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 xvfb xdotool imagemagick x11-utils
-    chromium)
+    chromium clang libclang-rt-dev)
 
 ensure_packages() {
     local missing=()

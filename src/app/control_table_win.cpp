@@ -4,7 +4,7 @@
 #include "app/drawing_resources_win.h"
 #include "app/layout.h"
 #include "base/control_ids.h"
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "monitor/monitor_tick.h"
 #include "notify/update_check.h"
 #include "os/environment.h"
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 #include "os/native_handles_win.h"
 #include "panel/panel_bridge.h"
 #include "panel/panel_command_queue.h"

@@ -9,8 +9,10 @@
 #include "detect/phrase_book.h"
 #include "monitor/monitor_session.h"
 #include "monitor/monitoring_toggle.h"
+#include "monitor/reconnect_waits.h"
 #include "notify/update_check.h"
 #include "os/controls.h"
+#include "vrq_version.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ void PrepareControlsAndLog() {
                 L" regras carregadas de %APPDATA%\\VRQ\\crashes.tsv.");
     LogActivity(PhraseBookLoadLine(LoadPhraseBook()));
     LogActivity(L"VRQ pronto. Preencha os campos para iniciar.");
-    LogActivity(L"Versao 2.7.0: recuperacao opcional e limitada.");
+    LogActivity(L"Versao " VRQ_VERSION_WIDE_TEXT L": recuperacao opcional e limitada.");
 }
 
 void RunControlCommand(int controlId, unsigned notification, bool fromThatControl) {

@@ -9,6 +9,7 @@
 #include "os/controls.h"
 #include "os/dialogs.h"
 #include "os/files.h"
+#include "os/system_error.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ void LogActivity(const std::wstring& message) {
     AppendToLogBox(entry);
 }
 
+std::wstring SystemErrorCause(std::uint32_t error) {
+    const std::wstring text = TrimText(os::SystemErrorText(error));
+    return L"Win32: " + std::to_wstring(error) + (text.empty() ? L"" : L" (" + text + L")");
+}
+
 void ClearActivityLog() {
     const std::optional<os::BoxAnswer> answer = ShowOnlyBox(
         L"Apagar os registros exibidos e o arquivo local vrq.log?\n\n"
@@ -49,8 +55,11 @@ void ClearActivityLog() {
     if (answer != os::BoxAnswer::Yes) return;
     os::SetControlText(LogBox, L"");
     if (DataDir.empty()) return;
-    if (!os::WriteFileBytes(LogFilePath(), "")) {
-        ShowOnlyBox(L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.", L"VRQ", os::BoxStyle::WarningOk);
+    const os::FileWrite emptied = os::WriteFileBytes(LogFilePath(), "");
+    if (!emptied.done) {
+        ShowOnlyBox(
+            L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.\n\n" + SystemErrorCause(emptied.error),
+            L"VRQ", os::BoxStyle::WarningOk);
     }
 }
 

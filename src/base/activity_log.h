@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "os/clock.h"
@@ -12,6 +13,11 @@ std::wstring FormatLogPrefix(const os::CivilTime& time);
 // Appends one entry to both sinks; a file that cannot be written is skipped
 // silently and tried again at the next entry.
 void LogActivity(const std::wstring& message);
+
+// The cause of a failed system call as the program's lines give it: "Win32: "
+// and the error code in decimal, then the system's own text in parentheses
+// when it has one.
+std::wstring SystemErrorCause(std::uint32_t error);
 
 // Command 122: empties both sinks after the player confirms.
 void ClearActivityLog();

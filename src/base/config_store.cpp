@@ -34,11 +34,15 @@ std::string CheckLine(int control) { return os::IsControlChecked(control) ? "1" 
 
 // The new text is written whole beside config.txt and then takes its place in
 // one step: a full disk or a kill half way leaves the old settings as they were.
-bool ReplaceConfigFile(const std::string& bytes) {
+// Empty when it did; else the step that failed and its cause.
+std::wstring ReplaceConfigFile(const std::string& bytes) {
     const std::wstring temporary = ConfigPath() + L".tmp";
-    if (os::WriteFileBytes(temporary, bytes) && os::ReplaceFileWith(ConfigPath(), temporary)) return true;
+    const os::FileWrite written = os::WriteFileBytes(temporary, bytes);
+    const os::FileWrite replaced = written.done ? os::ReplaceFileWith(ConfigPath(), temporary) : written;
+    if (replaced.done) return std::wstring();
     os::RemoveFile(temporary);
-    return false;
+    return (written.done ? L"Falha ao substituir config.txt. " : L"Falha ao gravar config.txt.tmp. ") +
+           SystemErrorCause(replaced.error);
 }
 
 }  // namespace
@@ -117,8 +121,12 @@ void SaveConfiguration() {
         }
         file += "\r\n";
     }
-    if (!complete || !ReplaceConfigFile(file)) {
+    if (!complete) {
         LogActivity(L"Erro ao salvar configuracao.");
+        return;
+    }
+    if (const std::wstring failure = ReplaceConfigFile(file); !failure.empty()) {
+        LogActivity(L"Erro ao salvar configuracao. " + failure);
         return;
     }
     LogActivity(L"Configuracao salva somente neste computador.");

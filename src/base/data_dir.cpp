@@ -1,6 +1,5 @@
 #include "base/data_dir.h"
 
-#include "base/file_within_cap.h"
 #include "os/environment.h"
 #include "os/files.h"
 #include "os/shell.h"
@@ -23,16 +22,6 @@ std::wstring ChooseDataDir(const std::optional<std::wstring>& dataDirVariable,
 void InitialiseDataDir() {
     DataDir = ChooseDataDir(os::EnvironmentVariable(L"VRQ_DATA_DIR"), os::RoamingAppDataFolder(), os::ExecutablePath());
     if (!DataDir.empty()) os::CreateFolderTree(DataDir);
-}
-
-PlayerFileCopies ReadPlayerFile(const std::wstring& name, std::uint64_t cap) {
-    const std::wstring own = DataDir + L"\\" + name;
-    const std::wstring beside = JoinPath(ParentFolder(os::ExecutablePath()), name);
-    // Named as the load lines name them, whatever DataDir is.
-    std::optional<std::string> shipped = ReadFileWithinCap(beside, cap, name + L" ao lado do vrq.exe");
-    // A copy that fails is no error: the shipped file is still read.
-    if (shipped && !os::PathExists(own)) os::CopyFileIfMissing(beside, own);
-    return {ReadFileWithinCap(own, cap, L"%APPDATA%\\VRQ\\" + name), std::move(shipped)};
 }
 
 std::wstring ParentFolder(const std::wstring& path) {

@@ -1,7 +1,6 @@
 // The one data folder: vrq.log, config.txt, crashes.tsv and the WebView2 user data.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,17 +13,6 @@ std::wstring ChooseDataDir(const std::optional<std::wstring>& dataDirVariable,
                            const std::optional<std::wstring>& roamingFolder, const std::wstring& executablePath);
 // Chooses DataDir from the environment and creates it with its parents.
 void InitialiseDataDir();
-
-// A file the player owns and the program ships beside its executable:
-// DataDir\name, first copied from beside the executable when it is missing
-// (never overwriting one), and the shipped file itself, each read with sharing
-// within the cap (file_within_cap.h); nothing for a file that cannot be read or
-// is over the cap, which is then neither read nor copied.
-struct PlayerFileCopies {
-    std::optional<std::string> own;
-    std::optional<std::string> beside;
-};
-PlayerFileCopies ReadPlayerFile(const std::wstring& name, std::uint64_t cap);
 
 // The path without its last component and the separators before it.
 std::wstring ParentFolder(const std::wstring& path);

@@ -1,5 +1,6 @@
 // Text conversions of the program: trimming, and the single-byte and UTF-8 forms
-// of its wide strings. Nothing else converts text by hand.
+// of its wide strings. Nothing else converts text by hand; one character's
+// UTF-8 form is read and written by utf8.h.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,8 @@ bool FitsLatin1(std::wstring_view text);
 std::wstring FromLatin1(std::string_view bytes);
 
 std::string ToUtf8(const std::wstring& text);
-// Malformed sequences become U+FFFD.
+// Each byte that begins no sequence, and each broken sequence (utf8.h),
+// becomes one U+FFFD.
 std::wstring FromUtf8(std::string_view bytes);
 // Whether the bytes are well-formed UTF-8 throughout.
 bool IsUtf8(std::string_view bytes);

@@ -1,5 +1,5 @@
 // Loading frases.tsv from the data folder and from beside the executable.
-#include "base/data_dir.h"
+#include "base/player_file.h"
 #include "detect/phrase_book.h"
 
 PhraseBookLoad LoadPhraseBook() {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/utf8.h"
+
 namespace {
 
 // Base letters of U+00C0 to U+00FF; null keeps the character (× and ÷).
@@ -46,8 +48,6 @@ constexpr LetterRange kExtendedBLetters[] = {
     {0x021E, 0x021F, "h"},  {0x0220, 0x0220, "n"}, {0x0226, 0x0227, "a"},  {0x0228, 0x0229, "e"}, {0x022A, 0x0231, "o"},
     {0x0232, 0x0233, "y"},  {0x023D, 0x023D, "l"}, {0x0243, 0x0243, "b"},
 };
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -98,29 +98,6 @@ char32_t FoldCyrillic(char32_t c) {
     if (c >= 0x04C1 && c <= 0x04CE && c % 2 == 1) return c + 1;
     if (c == 0x04C0) return 0x04CF;
     return c;
-}
-
-std::size_t WriteUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
 }
 
 std::size_t WriteAscii(const char* letters, char* out) {
@@ -175,34 +152,9 @@ std::string FoldWhole(std::basic_string_view<Char> text) {
 }  // namespace
 
 TextCharacter ReadCharacter(std::string_view text, std::size_t at) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t extra = 0;
-    char32_t c = 0;
-    unsigned char lowest = 0x80;  // of the second byte
-    unsigned char highest = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, c = lead & 0x0F;
-        if (lead == 0xE0) lowest = 0xA0;   // over-long
-        if (lead == 0xED) highest = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, c = lead & 0x07;
-        if (lead == 0xF0) lowest = 0x90;   // over-long
-        if (lead == 0xF4) highest = 0x8F;  // beyond U+10FFFF
-    } else {
-        return {lead, 1, false};  // ASCII, or a byte that begins no sequence: ISO-8859-1
-    }
-    std::size_t following = 0;
-    while (following < extra && at + 1 + following < text.size() &&
-           IsContinuation(static_cast<unsigned char>(text[at + 1 + following])))
-        ++following;
-    if (following == 0) return {lead, 1, false};  // a lone lead byte: an ISO-8859-1 letter
-    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
-    if (following < extra || second < lowest || second > highest) return {0xFFFD, 1 + following, true};
-    for (std::size_t i = 1; i <= extra; ++i)
-        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    return {c, 1 + extra, false};
+    // A byte that begins no sequence is the ISO-8859-1 character of its value.
+    const Utf8Step step = ReadUtf8(text, at);
+    return {step.codePoint, step.length, step.kind == Utf8Step::Kind::Broken};
 }
 
 TextCharacter ReadCharacter(std::wstring_view text, std::size_t at) {

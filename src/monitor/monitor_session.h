@@ -102,5 +102,3 @@ struct MonitorSession {
 
 extern MonitorSession monitorSession;
 
-// Unchecking AutoReconnectBox ends whatever wait an attempt or a recovery is in.
-void CancelReconnectWaits();

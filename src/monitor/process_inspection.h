@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "os/window_list.h"
 
@@ -13,11 +12,6 @@ struct FiveMProcessScan {
     bool fivemFound = false;  // a launcher-type FiveM process
     bool gtaFound = false;    // the GTA game process of FiveM
 };
-
-// What an image name makes of a process: not FiveM's, its launcher, its game
-// process, or another process of the family that counts for neither.
-enum class FiveMRole : unsigned char { None, Launcher, Game, Auxiliary };
-FiveMRole FiveMRoleOf(std::wstring_view lowerCaseName);
 
 FiveMProcessScan ScanFiveMProcesses();
 // The single flags of a scan, and either of them; each asks only what it needs.
@@ -28,8 +22,6 @@ bool IsAnyFiveMProcessRunning();
 bool IsFiveMRunning();
 // An exact match of a lower-case image name, this program included.
 bool IsProcessRunning(const std::wstring& lowerCaseImageName);
-// "fivem.exe", or "fivem_" + at least one character + ".exe", after lower-casing.
-bool IsFiveMImageName(std::wstring_view fileName);
 // The first visible, non-minimised window of a FiveM process with a client area
 // of at least the size worth reading (400 x 300); kNoWindow when there is none.
 os::WindowHandle FindFiveMWindow();

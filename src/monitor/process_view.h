@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/process_inspection.h"
+#include "monitor/fivem_family.h"
 
 struct ViewedProcess {
     std::uint32_t processId = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "monitor/process_inspection.h"
+#include "monitor/fivem_family.h"
 #include "monitor/process_view.h"
 #include "monitor/shared_look.h"
 #include "os/clock.h"

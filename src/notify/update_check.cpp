@@ -13,6 +13,7 @@
 #include "os/dialogs.h"
 #include "os/network.h"
 #include "os/shell.h"
+#include "vrq_version.h"
 
 #ifndef VRQ_UPDATE_HOST
 #define VRQ_UPDATE_HOST L"raw.githubusercontent.com"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr wchar_t kCurrentVersion[] = L"2.2.2";
 constexpr std::size_t kBodyLimit = 32768;
 
 }  // namespace
@@ -52,7 +52,7 @@ std::vector<std::uint32_t> ParseVersion(const std::wstring& text) {
 
 bool IsNewerVersion(const std::wstring& remote) {
     std::vector<std::uint32_t> theirs = ParseVersion(remote);
-    std::vector<std::uint32_t> ours = ParseVersion(kCurrentVersion);
+    std::vector<std::uint32_t> ours = ParseVersion(VRQ_VERSION_WIDE_TEXT);
     if (theirs.empty() || ours.empty()) return false;
     theirs.resize(4, 0);
     ours.resize(4, 0);

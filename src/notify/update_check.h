@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-struct UpdateCheckResult {
-    bool found = false;
-    std::wstring remoteVersion;  // digits and dots, as published
-    std::wstring error;          // one of the fixed error texts when not found
-};
+#include "notify/update_results.h"
 
 // WM_APP + 42: the worker tells the window that its result is ready; the
 // message carries the result's token (update_results.h), never the result.
@@ -32,5 +28,6 @@ void ShowUpdateResult(const UpdateCheckResult& result);
 
 // 1 to 4 numbers of 1 to 8 digits separated by dots; empty when not acceptable.
 std::vector<std::uint32_t> ParseVersion(const std::wstring& text);
-// The remote version is greater than the one built in ("2.2.2").
+// The remote version is greater than the program's own, the one its window
+// shows (vrq_version.h).
 bool IsNewerVersion(const std::wstring& remote);

@@ -5,8 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "notify/update_check.h"
+// What one check found: the published version, or why there is none.
+struct UpdateCheckResult {
+    bool found = false;
+    std::wstring remoteVersion;  // digits and dots, as published
+    std::wstring error;          // one of the fixed error texts when not found
+};
 
 // Any thread: keeps the result and returns the token that names it (never 0).
 std::uintptr_t KeepUpdateResult(UpdateCheckResult result);

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 #include "os/native_handles_win.h"
 
 namespace os {

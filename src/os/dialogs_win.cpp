@@ -1,7 +1,7 @@
 // Windows: message boxes owned by the main window.
 #include "os/dialogs.h"
 
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 
 namespace os {
 

@@ -13,19 +13,25 @@
 
 namespace os {
 
+// What a write did: done, or not with the system's error code of the call
+// that failed.
+struct FileWrite {
+    bool done;
+    std::uint32_t error;  // 0 when done
+};
 // Creates or truncates the file, writes the bytes and flushes them to the disk;
-// false when it cannot be opened or not every byte was written and flushed
+// not done when it cannot be opened or not every byte was written and flushed
 // (the file may then be left empty or cut).
-bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+FileWrite WriteFileBytes(const std::wstring& path, std::string_view bytes);
 // Puts the file replacement in place of target in one step, written through to
-// the disk; target may be missing. False when it cannot: target is then still
-// the old file and replacement is left where it was.
-bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement);
+// the disk; target may be missing. Not done when it cannot: target is then
+// still the old file and replacement is left where it was.
+FileWrite ReplaceFileWith(const std::wstring& target, const std::wstring& replacement);
 // Deletes the file; a file that cannot be deleted stays.
 void RemoveFile(const std::wstring& path);
-// Appends the bytes (creating the file) and flushes them; false when the file
-// cannot be opened or written.
-bool AppendFileBytes(const std::wstring& path, std::string_view bytes);
+// Appends the bytes (creating the file) and flushes them; not done when the
+// file cannot be opened or written.
+FileWrite AppendFileBytes(const std::wstring& path, std::string_view bytes);
 // Creates the folder and every missing parent; failures are left to later writes.
 void CreateFolderTree(const std::wstring& path);
 

@@ -14,43 +14,52 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
+// The call that just failed, with its error code (a write that wrote nothing
+// without an error counts as a write fault).
+FileWrite Failed() {
+    const DWORD error = GetLastError();
+    return {false, error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_WRITE_FAULT)};
+}
+
+FileWrite WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return Failed();
         bytes.remove_prefix(written);
     }
-    return true;
+    if (!FlushFileBuffers(file)) return Failed();
+    return {true, 0};
+}
+
+// Opens the file, writes the bytes and closes it again on every path.
+FileWrite OpenAndWrite(const std::wstring& path, DWORD access, DWORD disposition, std::string_view bytes) {
+    HANDLE file = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Failed();
+    const FileWrite outcome = WriteAll(file, bytes);
+    CloseHandle(file);
+    return outcome;
 }
 
 }  // namespace
 
-bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
-    CloseHandle(file);
-    return ok;
+FileWrite WriteFileBytes(const std::wstring& path, std::string_view bytes) {
+    return OpenAndWrite(path, GENERIC_WRITE, CREATE_ALWAYS, bytes);
 }
 
-bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
+FileWrite ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
     // One rename over the old file, which is therefore either the old text or
     // the new one. ReplaceFileW is not used: where it fails half way it can
     // leave no file under the old name, and it refuses a missing target.
-    return MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Failed();
+    return {true, 0};
 }
 
 void RemoveFile(const std::wstring& path) { DeleteFileW(path.c_str()); }
 
-bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
-    CloseHandle(file);
-    return ok;
+FileWrite AppendFileBytes(const std::wstring& path, std::string_view bytes) {
+    return OpenAndWrite(path, FILE_APPEND_DATA, OPEN_ALWAYS, bytes);
 }
 
 void CreateFolderTree(const std::wstring& path) {

@@ -17,8 +17,4 @@ struct HelperStart {
 // that ends it when this process ends, normally, killed or crashed.
 HelperStart StartHelperProcess(const std::wstring& program, const std::wstring& outputFile);
 
-// The system's own text for an error code, as it gives it (usually with a line
-// end); empty when it has none.
-std::wstring SystemErrorText(std::uint32_t error);
-
 }  // namespace os

@@ -115,14 +115,4 @@ HelperStart StartHelperProcess(const std::wstring& program, const std::wstring& 
     return outcome;
 }
 
-std::wstring SystemErrorText(std::uint32_t error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"";
-    LocalFree(buffer);
-    return text;
-}
-
 }  // namespace os

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 
 namespace os {
 

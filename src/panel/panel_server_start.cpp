@@ -4,7 +4,6 @@
 
 #include "base/activity_log.h"
 #include "base/data_dir.h"
-#include "base/text.h"
 #include "os/environment.h"
 #include "os/helper_process.h"
 #include "os/network.h"
@@ -16,9 +15,7 @@ PanelServerStart EnsurePanelServer(std::uint16_t port) {
     if (!os::PathExists(program)) return PanelServerStart::ProgramMissing;
     const os::HelperStart start = os::StartHelperProcess(program, JoinPath(DataDir, L"vrq-panel.log"));
     if (!start.started) {
-        const std::wstring text = TrimText(os::SystemErrorText(start.error));
-        LogActivity(L"ERRO: servidor do painel (vrq-panel.exe) nao iniciou. Win32: " + std::to_wstring(start.error) +
-                    (text.empty() ? L"" : L" (" + text + L")"));
+        LogActivity(L"ERRO: servidor do painel (vrq-panel.exe) nao iniciou. " + SystemErrorCause(start.error));
         return PanelServerStart::Failed;
     }
     LogActivity(L"Servidor do painel iniciado pelo VRQ: vrq-panel.exe na porta " + std::to_wstring(port) + L".");

@@ -11,6 +11,7 @@
 #include "base/data_dir.h"
 #include "driver_win.h"
 #include "temp_folder_win.h"
+#include "vrq_version.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::vector<std::string> StartLines() {
         "Frases: " + std::to_string(ShippedPhraseLines()) +
             " frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.",
         "VRQ pronto. Preencha os campos para iniciar.",
-        "Versao 2.7.0: recuperacao opcional e limitada.",
+        "Versao " VRQ_VERSION_TEXT ": recuperacao opcional e limitada.",
     };
 }
 
@@ -130,7 +131,9 @@ TEST_F(MainWindow, StartsWithTheFourLinesAndEveryControlAndClosesNormally) {
         SCOPED_TRACE(testing::Message() << "control " << i + 1 << " id " << e.id);
         EXPECT_EQ(c.id, e.id);
         EXPECT_EQ(_wcsicmp(c.className.c_str(), e.className), 0);
-        if (e.text) EXPECT_EQ(c.text, e.text);
+        if (e.text) {
+            EXPECT_EQ(c.text, e.text);
+        }
         const RECT want = Scaled(e, client);
         EXPECT_EQ(c.rect.left, want.left);
         EXPECT_EQ(c.rect.top, want.top);

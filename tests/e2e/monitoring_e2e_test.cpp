@@ -162,9 +162,10 @@ protected:
     void ExpectARecoveryAfter(const std::wstring& logCommand, bool confirmedRestart) {
         ConnectedAndWatched();
         ASSERT_TRUE(game_.Send(FakeRole::Game, logCommand));
-        if (confirmedRestart)
+        if (confirmedRestart) {
             ASSERT_TRUE(WaitForLogMessage(Log(), "RR confirmado pelo motivo da desconexao; horario local do Windows.",
                                           kStepMs));
+        }
         ASSERT_TRUE(WaitForLogMessage(
             Log(), "RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa 1/3).", kStepMs));
         EXPECT_TRUE(WaitForLogMessage(Log(), "Recuperacao: encerrado somente processo FiveM: fivem.exe", kStepMs));
@@ -175,7 +176,9 @@ protected:
         EXPECT_TRUE(WaitForLogMessage(Log(), kDetected, kStepMs));
         for (const std::string& line : ReadLines(Log())) {
             EXPECT_EQ(line.find("reconexao suspensa"), std::string::npos) << line;
-            if (!confirmedRestart) EXPECT_EQ(line.find("RR confirmado"), std::string::npos) << line;
+            if (!confirmedRestart) {
+                EXPECT_EQ(line.find("RR confirmado"), std::string::npos) << line;
+            }
         }
         EXPECT_EQ(vrq_.Close(), 0);  // VRQ itself was never touched
     }

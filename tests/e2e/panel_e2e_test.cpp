@@ -109,7 +109,9 @@ TEST_F(Panel, TheReadyPageReplacesTheNativeControlsAndFollowsTheWindowSize) {
     const auto after = vrq_.Children();
     for (const auto& before : natives)
         for (const auto& now : after)
-            if (now.handle == before.handle) EXPECT_TRUE(SameRect(now.rect, before.rect)) << "control " << before.id;
+            if (now.handle == before.handle) {
+                EXPECT_TRUE(SameRect(now.rect, before.rect)) << "control " << before.id;
+            }
 
     EXPECT_EQ(vrq_.WaitForBox(L"VRQ", 0), nullptr);
     EXPECT_EQ(vrq_.Close(), 0);

@@ -14,6 +14,20 @@ using sim::detail::HostPath;
 using sim::detail::IsLocked;
 using sim::detail::ShouldFail;
 
+namespace {
+
+// The system's codes for the simulated failures: a locked file is a sharing
+// violation, a full disk is full, any other failure is a refusal.
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kDiskFull = 112;
+
+constexpr os::FileWrite kDone{true, 0};
+
+os::FileWrite Refused(const std::wstring& path) { return {false, IsLocked(path) ? kSharingViolation : kAccessDenied}; }
+
+}  // namespace
+
 namespace sim {
 
 std::wstring TempFolder() { return detail::State().tempFolder; }
@@ -56,23 +70,26 @@ int OpenFileHandles() { return static_cast<int>(detail::State().openFiles.size()
 
 namespace os {
 
-bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return false;
+os::FileWrite WriteFileBytes(const std::wstring& path, std::string_view bytes) {
+    if (ShouldFail(sim::Fault::WriteFileBytes) || IsLocked(path)) return Refused(path);
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) return Refused(path);
     // As on a full disk: the file was truncated at the open, and only the first
     // half of the bytes reaches it.
     const bool full = ShouldFail(sim::Fault::WriteFileBytesPartway);
     const std::size_t count = full ? bytes.size() / 2 : bytes.size();
     out.write(bytes.data(), static_cast<std::streamsize>(count));
-    return static_cast<bool>(out.flush()) && !full;
+    if (!out.flush() || full) return {false, kDiskFull};
+    return kDone;
 }
 
-bool ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
-    if (ShouldFail(sim::Fault::ReplaceFileWith) || IsLocked(target) || IsLocked(replacement)) return false;
+os::FileWrite ReplaceFileWith(const std::wstring& target, const std::wstring& replacement) {
+    if (ShouldFail(sim::Fault::ReplaceFileWith) || IsLocked(target) || IsLocked(replacement))
+        return Refused(IsLocked(replacement) ? replacement : target);
     std::error_code error;
     fs::rename(fs::path(HostPath(replacement)), fs::path(HostPath(target)), error);
-    return !error;
+    if (error) return Refused(target);
+    return kDone;
 }
 
 void RemoveFile(const std::wstring& path) {
@@ -81,12 +98,13 @@ void RemoveFile(const std::wstring& path) {
     fs::remove(fs::path(HostPath(path)), ignored);
 }
 
-bool AppendFileBytes(const std::wstring& path, std::string_view bytes) {
-    if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return false;
+os::FileWrite AppendFileBytes(const std::wstring& path, std::string_view bytes) {
+    if (ShouldFail(sim::Fault::AppendFileBytes) || IsLocked(path)) return Refused(path);
     std::ofstream out(HostPath(path), std::ios::binary | std::ios::app);
-    if (!out) return false;
+    if (!out) return Refused(path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    if (!out.flush()) return {false, kDiskFull};
+    return kDone;
 }
 
 void CreateFolderTree(const std::wstring& path) {

@@ -17,6 +17,4 @@ HelperStart StartHelperProcess(const std::wstring& program, const std::wstring& 
     return {error == 0, error};
 }
 
-std::wstring SystemErrorText(std::uint32_t error) { return error == 5 ? L"Acesso negado.\r\n" : L""; }
-
 }  // namespace os

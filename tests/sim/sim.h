@@ -40,7 +40,8 @@ std::optional<std::string> FileBytes(const std::wstring& path);
 // Writes the file, creating its folders.
 void PutFile(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
-// Another process holds the file exclusively: every open fails.
+// Another process holds the file exclusively: every open fails (a write with
+// the system's sharing violation, 32).
 void LockFile(const std::wstring& path);
 // The file is listed, but its last-write time cannot be read.
 void HideFileTime(const std::wstring& path);

@@ -152,7 +152,9 @@ TEST_F(ClearActivityLogTest, AFileThatCannotBeTruncatedWarnsAndKeepsItsContent) 
     ClearActivityLog();
     EXPECT_EQ(sim::ControlState(LogBox).text, L"");
     ASSERT_EQ(sim::ShownBoxes().size(), 2u);
-    EXPECT_EQ(sim::ShownBoxes()[1].text, L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.");
+    EXPECT_EQ(sim::ShownBoxes()[1].text,
+              L"Painel limpo, mas nao foi possivel apagar o arquivo vrq.log.\n\n"
+              L"Win32: 32 (O arquivo j\u00E1 est\u00E1 sendo usado por outro processo.)");
     EXPECT_EQ(sim::ShownBoxes()[1].caption, L"VRQ");
     EXPECT_EQ(sim::ShownBoxes()[1].style, os::BoxStyle::WarningOk);
     EXPECT_EQ(FileLines(L"vrq.log").size(), 1u);

@@ -222,7 +222,8 @@ TEST_F(ConfigurationTest, AFileThatCannotBeWrittenIsReportedAndKeepsTheOldConten
     Write("antigo\r\n");
     sim::LockFile(DataFile(L"config.txt"));
     SaveConfiguration();
-    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao.\r\n"), std::wstring::npos);
+    EXPECT_NE(Box(LogBox).text.find(L"Erro ao salvar configuracao. Falha ao substituir config.txt. Win32: 32 ("),
+              std::wstring::npos);
     EXPECT_EQ(Box(LogBox).text.find(L"Configuracao salva"), std::wstring::npos);
 }
 
@@ -303,12 +304,22 @@ TEST_F(FailedSaveTest, AFailureAtAnyStepKeepsTheOldFileByteForByteAndNoTemporary
     struct Case {
         const char* name;
         std::function<void()> fault;
+        const wchar_t* line;  // the step that failed and the system's cause
     };
     const Case cases[] = {
-        {"the temporary file cannot be created", [] { sim::FailCall(sim::Fault::WriteFileBytes); }},
-        {"the disk fills up half way through the write", [] { sim::FailCall(sim::Fault::WriteFileBytesPartway); }},
-        {"the replace fails", [] { sim::FailCall(sim::Fault::ReplaceFileWith); }},
-        {"another program holds config.txt", [] { sim::LockFile(DataFile(L"config.txt")); }},
+        {"the temporary file cannot be created", [] { sim::FailCall(sim::Fault::WriteFileBytes); },
+         L"Erro ao salvar configuracao. Falha ao gravar config.txt.tmp. Win32: 5 (Acesso negado.)"},
+        {"the disk fills up half way through the write", [] { sim::FailCall(sim::Fault::WriteFileBytesPartway); },
+         L"Erro ao salvar configuracao. Falha ao gravar config.txt.tmp. Win32: 112 "
+         L"(N\u00E3o h\u00E1 espa\u00E7o suficiente no disco.)"},
+        {"the replace fails", [] { sim::FailCall(sim::Fault::ReplaceFileWith); },
+         L"Erro ao salvar configuracao. Falha ao substituir config.txt. Win32: 5 (Acesso negado.)"},
+        {"another program holds config.txt", [] { sim::LockFile(DataFile(L"config.txt")); },
+         L"Erro ao salvar configuracao. Falha ao substituir config.txt. Win32: 32 "
+         L"(O arquivo j\u00E1 est\u00E1 sendo usado por outro processo.)"},
+        {"another program holds the temporary file", [] { sim::LockFile(DataFile(L"config.txt.tmp")); },
+         L"Erro ao salvar configuracao. Falha ao gravar config.txt.tmp. Win32: 32 "
+         L"(O arquivo j\u00E1 est\u00E1 sendo usado por outro processo.)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +328,7 @@ TEST_F(FailedSaveTest, AFailureAtAnyStepKeepsTheOldFileByteForByteAndNoTemporary
         c.fault();
         SaveConfiguration();
         EXPECT_EQ(sim::FileBytes(DataFile(L"config.txt")), old);
-        EXPECT_EQ(LastMessage(), L"Erro ao salvar configuracao.");
+        EXPECT_EQ(LastMessage(), c.line);
         EXPECT_EQ(DataFiles(), (std::vector<std::wstring>{L"config.txt", L"vrq.log"}));
     }
 }

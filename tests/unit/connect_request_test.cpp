@@ -6,7 +6,7 @@
 class ConnectRequestTest : public EngineTest {};
 
 TEST_F(ConnectRequestTest, AnInvalidAddressIsRefusedBeforeAnythingChanges) {
-    for (const std::wstring address : {std::wstring(181, L'a'), std::wstring(L""), std::wstring(L"cidade com:1"),
+    for (const std::wstring& address : {std::wstring(181, L'a'), std::wstring(L""), std::wstring(L"cidade com:1"),
                                        std::wstring(L"cidade.com/x"), std::wstring(L"a\" & calc")}) {
         sim::ControlState(ServerEdit).text = address;
         const std::uint32_t lastRequestBefore = monitorSession.lastRequestTick;

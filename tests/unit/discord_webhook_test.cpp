@@ -33,7 +33,9 @@ TEST(ComposeWebhookPost, AcceptsOnlyCompleteDiscordWebhookAddresses) {
     for (const Case& c : cases) {
         WebhookPost post;
         EXPECT_EQ(ComposeWebhookPost(c.box, L"x", kChristmas, post), c.sent) << ToUtf8(c.box);
-        if (c.sent) EXPECT_EQ(post.path.rfind(L"/api/webhooks/", 0), 0u);
+        if (c.sent) {
+            EXPECT_EQ(post.path.rfind(L"/api/webhooks/", 0), 0u);
+        }
     }
 }
 

@@ -287,7 +287,9 @@ TEST_F(LogWatcherTest, APunishmentWhileSuspendedStillClearsTheRecovery) {
         Append(c.line);
         Scan();
         EXPECT_FALSE(monitorSession.recoveryRequested);
-        if (c.clearsPending) EXPECT_FALSE(monitorSession.recoveryPending);
+        if (c.clearsPending) {
+            EXPECT_FALSE(monitorSession.recoveryPending);
+        }
     }
 }
 

@@ -50,7 +50,9 @@ protected:
         Tick();
         const std::vector<std::wstring> after = Messages();
         EXPECT_EQ(after.size(), before + !lastLine.empty());
-        if (!lastLine.empty()) EXPECT_EQ(after.back(), lastLine);
+        if (!lastLine.empty()) {
+            EXPECT_EQ(after.back(), lastLine);
+        }
     }
 
     os::WindowHandle window_ = os::kNoWindow;

@@ -120,9 +120,8 @@ std::string RandomPhrase(std::mt19937& random, std::size_t bytes, bool exact) {
     return phrase;
 }
 
-void ExpectDefinitionsFinds(const PhraseMatcher& matcher, const std::vector<MatcherPhrase>& phrases,
-                            const Definition& definition, const std::vector<std::size_t>& found, std::uint8_t marks,
-                            const std::string& text) {
+void ExpectDefinitionsFinds(const std::vector<MatcherPhrase>& phrases, const Definition& definition,
+                            const std::vector<std::size_t>& found, std::uint8_t marks, const std::string& text) {
     std::vector<std::size_t> expected;
     std::uint8_t expectedMarks = 0;
     for (std::size_t i = 0; i < phrases.size(); ++i) {
@@ -326,10 +325,10 @@ TEST(PhraseMatcher, DeepStatesAndLoneBytesFindWhatTheDefinitionFinds) {
             const std::string text = RespeltText(random, *pieces);
             const std::wstring wide = IsUtf8(text) ? FromUtf8(text) : FromLatin1(text);
             for (const TextLetters letters : {TextLetters::AsWritten, TextLetters::Lowered}) {
-                ExpectDefinitionsFinds(matcher, *phrases, Definition(text, letters),
+                ExpectDefinitionsFinds(*phrases, Definition(text, letters),
                                        matcher.PhrasesIn(std::string_view(text), letters),
                                        matcher.MarksIn(std::string_view(text), letters), text);
-                ExpectDefinitionsFinds(matcher, *phrases, Definition(wide, letters),
+                ExpectDefinitionsFinds(*phrases, Definition(wide, letters),
                                        matcher.PhrasesIn(std::wstring_view(wide), letters),
                                        matcher.MarksIn(std::wstring_view(wide), letters), text);
             }

@@ -1,5 +1,6 @@
 #include "monitor/process_inspection.h"
 
+#include "monitor/fivem_family.h"
 #include "monitor/monitor_session.h"
 #include "sim_fixture.h"
 

@@ -321,8 +321,9 @@ TEST_F(ReasonCorpus, EachRowShownAsTheGameShowsItGivesTheClassAndTheActionOfItsM
             const bool platform = row.meaning == "platform restriction";
             EXPECT_EQ(wide.platformRestriction, platform) << "the platform's restriction, and only it, is told apart";
         }
-        if (shown.afterClientHeading)
+        if (shown.afterClientHeading) {
             EXPECT_TRUE(wide.disconnectScreen) << "the client's heading is a disconnect screen";
+        }
 
         Tally& tally = score[row.meaning];
         ++tally.rows;

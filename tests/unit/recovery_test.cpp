@@ -240,7 +240,9 @@ TEST_F(RecoveryTest, OnlyARequestThatSettlesWithTheBoxCheckedEndsFiveM) {
         sim::ControlState(AutoReconnectBox).checked = c.boxAnHourLater;
         Tick(40);
         EXPECT_EQ(!sim::Terminations().empty(), c.ended);
-        if (!c.ended) EXPECT_EQ(Messages().size(), lines);  // ticking the box started nothing
+        if (!c.ended) {
+            EXPECT_EQ(Messages().size(), lines);  // ticking the box started nothing
+        }
     }
 }
 

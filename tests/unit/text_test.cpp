@@ -64,7 +64,7 @@ TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     EXPECT_EQ(ToUtf8(text), "Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80");
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
     EXPECT_EQ(FromUtf8("a\xC3"), L"a\xFFFD");    // cut short
-    EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\xFFFD");  // over-long form
+    EXPECT_EQ(FromUtf8("\xE0\x80\xAF"), L"\xFFFD");  // over-long form
     EXPECT_EQ(FromUtf8("\xFFz"), L"\xFFFDz");
 }
 
@@ -90,7 +90,9 @@ TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToUtf8(c.text), c.utf8) << static_cast<std::uint32_t>(c.text[0]);
-        if (c.utf8 != "\xEF\xBF\xBD" || c.text == L"\uFFFD") EXPECT_EQ(FromUtf8(c.utf8), c.text);
+        if (c.utf8 != "\xEF\xBF\xBD" || c.text == L"\uFFFD") {
+            EXPECT_EQ(FromUtf8(c.utf8), c.text);
+        }
     }
     if constexpr (sizeof(wchar_t) == 4) {  // only a 32-bit character can be beyond the last one
         EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
@@ -99,7 +101,8 @@ TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
     EXPECT_EQ(FromUtf8("\xED\xA0\x80"), L"\xFFFD");      // an encoded surrogate
 }
 
-// Every malformed form is one U+FFFD, and decoding goes on at the first byte not used.
+// Every broken sequence is one U+FFFD, and so is every byte that begins none;
+// decoding goes on at the first byte not used.
 TEST(Utf8, EachMalformedSequenceBecomesOneReplacement) {
     struct Case {
         std::string utf8;
@@ -109,7 +112,8 @@ TEST(Utf8, EachMalformedSequenceBecomesOneReplacement) {
     const Case cases[] = {
         {std::string(1, '\0'), std::wstring(1, L'\0')},  // a NUL byte is a character
         {"\x80", bad},                                   // a continuation byte alone
-        {"\xC1\xBF", bad},                               // U+007F in two bytes
+        {"\xC1\xBF", bad + bad},                         // C0 and C1 begin nothing: U+007F in two bytes is two
+        {"\xF5\x80\x80\x80", bad + bad + bad + bad},     // nor do F5 to FF
         {"\xE0\x9F\xBF", bad},                           // U+07FF in three
         {"\xF0\x8F\xBF\xBF", bad},                       // U+FFFF in four
         {"\xED\xBF\xBF", bad},                           // the last surrogate

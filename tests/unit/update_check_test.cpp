@@ -1,11 +1,16 @@
 #include "notify/update_check.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "base/control_ids.h"
 #include "engine_fixture.h"
+#include "notify/update_manifest.h"
 #include "notify/update_results.h"
+#include "vrq_version.h"
 
 namespace {
 
@@ -28,22 +33,53 @@ TEST(ParseVersion, TakesOneToFourNumbersOfUpToEightDigits) {
         EXPECT_EQ(ParseVersion(bad), V{}) << ToUtf8(bad);
 }
 
-TEST(IsNewerVersion, ComparesNumbersAgainst222) {
+// Against the program's own version, whatever project() numbers it.
+TEST(IsNewerVersion, ComparesNumbersAgainstTheProgramsOwn) {
+    const std::wstring own = VRQ_VERSION_WIDE_TEXT;
+    const std::vector<std::uint32_t> n = ParseVersion(own);
+    ASSERT_EQ(n.size(), 3u) << ToUtf8(own);
+    ASSERT_GT(n[0], 0u);
+    const auto text = [](std::initializer_list<std::uint32_t> numbers) {
+        std::wstring joined;
+        for (const std::uint32_t number : numbers)
+            joined += (joined.empty() ? L"" : L".") + std::to_wstring(number);
+        return joined;
+    };
     struct Case {
-        const wchar_t* remote;
+        std::wstring remote;
         bool newer;
     };
-    const Case cases[] = {{L"2.2.3", true},   {L"2.10", true},         {L"3", true},
-                          {L"2.2.2.1", true}, {L"2.2.2", false},       {L"2.2.2.0", false},
-                          {L"2.2", false},    {L"123456789.0", false}, {L"", false}};
+    const Case cases[] = {{text({n[0], n[1], n[2] + 1}), true},
+                          {text({n[0], n[1] + 1}), true},
+                          {text({n[0] + 1}), true},
+                          {own + L".1", true},
+                          {text({n[0], n[1] + 10}), true},  // numbers, not texts: 2.17 is past 2.7
+                          {own, false},
+                          {own + L".0", false},
+                          {text({n[0], n[1]}), false},  // a missing number reads as 0
+                          {text({n[0] - 1, 99, 99}), false},
+                          {L"123456789.0", false},
+                          {L"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsNewerVersion(c.remote), c.newer) << ToUtf8(c.remote);
+}
+
+// The manifest published at the top of the repository names the version the
+// program shows: a player on it is never told that a newer one exists.
+TEST(IsNewerVersion, ThePublishedManifestNamesTheProgramsOwnVersion) {
+    std::ifstream in(VRQ_VERSION_JSON, std::ios::binary);
+    ASSERT_TRUE(in) << VRQ_VERSION_JSON;
+    const std::string manifest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> published = FindPublishedVersion(manifest);
+    ASSERT_TRUE(published.has_value()) << manifest;
+    EXPECT_EQ(*published, VRQ_VERSION_TEXT);
+    EXPECT_FALSE(IsNewerVersion(FromUtf8(*published)));
 }
 
 class UpdateCheckTest : public EngineTest {};
 
 TEST_F(UpdateCheckTest, TheManifestIsAskedForWithTheFixedRequest) {
-    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"99.0.1\"}"));
     EXPECT_TRUE(ReadUpdateManifest().found);
     ASSERT_EQ(sim::HttpsGets().size(), 1u);
     const os::HttpsGet request = sim::HttpsGets()[0];
@@ -91,7 +127,7 @@ TEST_F(UpdateCheckTest, EveryAnswerEndsInAVersionOrOneErrorText) {
 }
 
 TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedOnYes) {
-    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"99.0.1\"}"));
     for (const os::BoxAnswer answer : {os::BoxAnswer::No, os::BoxAnswer::Yes}) {
         SCOPED_TRACE(answer == os::BoxAnswer::Yes ? "Yes" : "No");
         sim::QueueAnswer(answer);
@@ -102,7 +138,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsLoggedAndTheReleasesPageOfferedAndOpenedO
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].first, kUpdateResultMessage);
         ReceiveUpdateResult(posted[0].second);
-        EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 2.2.3");
+        EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 99.0.1");
         EXPECT_EQ(sim::ShownBoxes().back().caption, L"VRQ - Atualizacao");
         EXPECT_EQ(sim::ShownBoxes().back().text,
                   L"Existe uma versao mais recente no GitHub. Abrir a pagina oficial de lancamentos?");
@@ -120,10 +156,12 @@ TEST_F(UpdateCheckTest, TheOtherOutcomesAreOneLogLineEach) {
         const wchar_t* line;
     };
     const Case cases[] = {
+        {Answer("{\"versao\":\"" VRQ_VERSION_TEXT "\"}"),
+         L"Consulta concluida: nenhuma versao mais recente publicada (remota: " VRQ_VERSION_WIDE_TEXT L")."},
+        {Answer("{\"versao\":\"" VRQ_VERSION_TEXT ".0\"}"),
+         L"Consulta concluida: nenhuma versao mais recente publicada (remota: " VRQ_VERSION_WIDE_TEXT L".0)."},
         {Answer("{\"versao\":\"2.2.2\"}"),
          L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2)."},
-        {Answer("{\"versao\":\"2.2.2.0\"}"),
-         L"Consulta concluida: nenhuma versao mais recente publicada (remota: 2.2.2.0)."},
         {Answer("{\"versao\":\"123456789.0\"}"),
          L"Consulta concluida: nenhuma versao mais recente publicada (remota: 123456789.0)."},
         {Answer("", 404), L"Atualizacao: Arquivo de versao indisponivel (HTTP)"},
@@ -161,7 +199,7 @@ TEST_F(UpdateCheckTest, TwoPressesGiveTwoResultsAndAResultThatCannotBePostedIsDr
 }
 
 TEST_F(UpdateCheckTest, AMessageFromElsewhereNamesNoResultAndChangesNothing) {
-    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"2.2.3\"}"));
+    sim::SetHttpsGetAnswer(Answer("{\"versao\":\"99.0.1\"}"));
     StartUpdateCheck();
     ASSERT_TRUE(sim::WaitForPostedMessages(1));
     const std::uintptr_t token = sim::TakePostedMessages().at(0).second;
@@ -178,7 +216,7 @@ TEST_F(UpdateCheckTest, AMessageFromElsewhereNamesNoResultAndChangesNothing) {
     EXPECT_EQ(record->remoteVersion, L"9.9.9");
 
     ReceiveUpdateResult(token);
-    EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 2.2.3");
+    EXPECT_EQ(Messages().back(), L"Nova versao disponivel: 99.0.1");
     EXPECT_EQ(sim::ShownBoxes().size(), 1u);
     ReceiveUpdateResult(token);  // a result is shown once
     EXPECT_EQ(Messages().size(), linesBefore + 1);

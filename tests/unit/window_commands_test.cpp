@@ -3,6 +3,7 @@
 #include "base/activity_log.h"
 #include "base/control_ids.h"
 #include "sim_fixture.h"
+#include "vrq_version.h"
 
 class WindowCommandsTest : public SimTest {};
 
@@ -21,7 +22,7 @@ TEST_F(WindowCommandsTest, CreationUnchecksAutoReconnectAndWritesTheFourLinesInO
     EXPECT_EQ(lines[1].substr(22),
               "Frases: 0 frases carregadas de %APPDATA%\\VRQ\\frases.tsv e 0 do frases.tsv ao lado do vrq.exe.");
     EXPECT_EQ(lines[2].substr(22), "VRQ pronto. Preencha os campos para iniciar.");
-    EXPECT_EQ(lines[3].substr(22), "Versao 2.7.0: recuperacao opcional e limitada.");
+    EXPECT_EQ(lines[3].substr(22), "Versao " VRQ_VERSION_TEXT ": recuperacao opcional e limitada.");
 }
 
 // Files of gigabytes cost one line each: the window opens with the defaults,
@@ -152,7 +153,9 @@ TEST_F(WindowCommandsTest, EveryButtonRunsItsOwnCommandOnly) {
             EXPECT_EQ(box, L"");
         }
         ASSERT_EQ(sim::ShownBoxes().size(), c.caption ? 1u : 0u);
-        if (c.caption) EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
+        if (c.caption) {
+            EXPECT_EQ(sim::ShownBoxes()[0].caption, c.caption);
+        }
         EXPECT_FALSE(monitorSession.monitoringActive);
     }
     EXPECT_TRUE(sim::WaitForPostedMessages(1));  // the update check's worker has finished

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 #include "os/native_handles_win.h"
 
 namespace {

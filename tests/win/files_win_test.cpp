@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "os/system_error.h"
+
 #include "temp_folder_win.h"
 
 namespace {
@@ -26,29 +28,33 @@ TEST(Files, AppendCreatesThenExtendsAndWriteTruncates) {
     TempFolder folder;
     const std::wstring path = folder.File(L"vrq.log");
     EXPECT_EQ(ReadWhole(path), std::nullopt);
-    ASSERT_TRUE(os::AppendFileBytes(path, "um\r\n"));
-    ASSERT_TRUE(os::AppendFileBytes(path, std::string("dois\0\xE3\r\n", 8)));
+    ASSERT_TRUE(os::AppendFileBytes(path, "um\r\n").done);
+    ASSERT_TRUE(os::AppendFileBytes(path, std::string("dois\0\xE3\r\n", 8)).done);
     EXPECT_EQ(ReadWhole(path), std::string("um\r\ndois\0\xE3\r\n", 12));
-    ASSERT_TRUE(os::WriteFileBytes(path, ""));
+    ASSERT_TRUE(os::WriteFileBytes(path, "").done);
     EXPECT_EQ(ReadWhole(path), "");
 }
 
 TEST(Files, ShareWithAnotherWriterButFailWhenHeldExclusively) {
     TempFolder folder;
     const std::wstring path = folder.File(L"config.txt");
-    ASSERT_TRUE(os::WriteFileBytes(path, "antigo"));
+    ASSERT_TRUE(os::WriteFileBytes(path, "antigo").done);
 
     HANDLE shared = OpenForWriting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_NE(shared, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReadWhole(path), "antigo");
-    EXPECT_TRUE(os::AppendFileBytes(path, "+"));
+    EXPECT_TRUE(os::AppendFileBytes(path, "+").done);
     CloseHandle(shared);
 
     HANDLE exclusive = OpenForWriting(path, 0);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     EXPECT_EQ(ReadWhole(path), std::nullopt);
-    EXPECT_FALSE(os::AppendFileBytes(path, "x"));
-    EXPECT_FALSE(os::WriteFileBytes(path, "x"));
+    // Refused with the system's own cause, which it can put in words.
+    for (const os::FileWrite refused : {os::AppendFileBytes(path, "x"), os::WriteFileBytes(path, "x")}) {
+        EXPECT_FALSE(refused.done);
+        EXPECT_EQ(refused.error, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_NE(os::SystemErrorText(ERROR_SHARING_VIOLATION).find_first_not_of(L" \r\n"), std::wstring::npos);
     CloseHandle(exclusive);
     EXPECT_EQ(ReadWhole(path), "antigo+");
 }
@@ -56,7 +62,7 @@ TEST(Files, ShareWithAnotherWriterButFailWhenHeldExclusively) {
 TEST(Files, SharedReadingTakesTheSizeAndTheBytesFromTheOpenFile) {
     TempFolder folder;
     const std::wstring path = folder.File(L"frases.tsv");
-    ASSERT_TRUE(os::WriteFileBytes(path, "0123456789"));
+    ASSERT_TRUE(os::WriteFileBytes(path, "0123456789").done);
     const os::OwnedFile file(os::OpenForSharedReading(path));
     ASSERT_TRUE(file);
     EXPECT_EQ(os::SizeOf(file.Get()), 10u);
@@ -64,7 +70,7 @@ TEST(Files, SharedReadingTakesTheSizeAndTheBytesFromTheOpenFile) {
     EXPECT_EQ(os::ReadAt(file.Get(), 8, 10), "89");  // only what is there
     EXPECT_EQ(os::ReadAt(file.Get(), 10, 1), "");
     // Another program writes on while it is open.
-    ASSERT_TRUE(os::AppendFileBytes(path, "ab"));
+    ASSERT_TRUE(os::AppendFileBytes(path, "ab").done);
     EXPECT_EQ(os::SizeOf(file.Get()), 12u);
     EXPECT_EQ(os::ReadAt(file.Get(), 0, 12), "0123456789ab");
 }
@@ -73,7 +79,7 @@ TEST(Files, CreateFolderTreeMakesEveryMissingParent) {
     TempFolder folder;
     const std::wstring nested = folder.Path() + L"\\a\\b\\S\u00E3o Paulo";
     os::CreateFolderTree(nested);
-    EXPECT_TRUE(os::WriteFileBytes(nested + L"\\vrq.log", "x"));
+    EXPECT_TRUE(os::WriteFileBytes(nested + L"\\vrq.log", "x").done);
     os::CreateFolderTree(nested);  // an existing folder is no error
     EXPECT_EQ(ReadWhole(nested + L"\\vrq.log"), "x");
 }
@@ -83,23 +89,27 @@ TEST(Files, ReplaceFileWithPutsTheNewFileInPlaceOrLeavesBothAsTheyWere) {
     const std::wstring target = folder.File(L"config.txt");
     const std::wstring temporary = folder.File(L"config.txt.tmp");
     for (const char* text : {"primeiro\r\n", "segundo\r\n"}) {  // the first time, no config.txt exists yet
-        ASSERT_TRUE(os::WriteFileBytes(temporary, text));
-        ASSERT_TRUE(os::ReplaceFileWith(target, temporary));
+        ASSERT_TRUE(os::WriteFileBytes(temporary, text).done);
+        ASSERT_TRUE(os::ReplaceFileWith(target, temporary).done);
         EXPECT_EQ(ReadWhole(target), text);
         EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
     }
 
-    ASSERT_TRUE(os::WriteFileBytes(temporary, "terceiro\r\n"));
+    ASSERT_TRUE(os::WriteFileBytes(temporary, "terceiro\r\n").done);
     HANDLE exclusive = OpenForWriting(target, 0);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(os::ReplaceFileWith(target, temporary));
+    const os::FileWrite held = os::ReplaceFileWith(target, temporary);
+    EXPECT_FALSE(held.done);
+    EXPECT_NE(held.error, 0u);
     CloseHandle(exclusive);
     EXPECT_EQ(ReadWhole(target), "segundo\r\n");
     EXPECT_EQ(ReadWhole(temporary), "terceiro\r\n");
     os::RemoveFile(temporary);
     EXPECT_EQ(GetFileAttributesW(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
 
-    EXPECT_FALSE(os::ReplaceFileWith(target, temporary));  // nothing to put in place
+    const os::FileWrite nothing = os::ReplaceFileWith(target, temporary);  // nothing to put in place
+    EXPECT_FALSE(nothing.done);
+    EXPECT_EQ(nothing.error, static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(ReadWhole(target), "segundo\r\n");
     os::RemoveFile(temporary);  // a missing file is no error
 }

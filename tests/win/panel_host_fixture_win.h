@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_webview2_record_win.h"
-#include "os/main_window_win.h"
+#include "os/main_window_handle_win.h"
 #include "os/native_handles_win.h"
 #include "panel/panel_command_queue.h"
 #include "panel/panel_failure.h"

@@ -334,7 +334,374 @@ def string_mutants(src):
         i += 1
 
 
-GENERATORS = [operator_mutants, constant_mutants, condition_mutants, statement_mutants, string_mutants]
+OPENERS, CLOSERS = "([{", ")]}"
+# Where an expression of && and || ends on either side at its own depth: a
+# statement's or a list's punctuation, a conditional operator, an assignment.
+EXPRESSION_END = re.compile(r"[;,?:{}]|(?<![=!<>])=(?!=)")
+
+
+def code_at(src, i):
+    return src.kinds[i] == CODE
+
+
+def ends_expression(src, i):
+    """An EXPRESSION_END at i, not a colon of "::"."""
+    if not EXPRESSION_END.match(src.text, i):
+        return False
+    return not (src.text[i] == ":" and ":" in (src.text[i - 1 : i], src.text[i + 1 : i + 2]))
+
+
+def expression_bounds(src, at):
+    """The span of the expression around the operator at `at`: out to the
+    first unmatched bracket or the first end (EXPRESSION_END) at its depth."""
+    depth, start = 0, at
+    while start > 0:
+        c = src.text[start - 1]
+        if code_at(src, start - 1):
+            if c in CLOSERS:
+                depth += 1
+            elif c in OPENERS:
+                if depth == 0:
+                    break
+                depth -= 1
+            elif depth == 0 and ends_expression(src, start - 1):
+                break
+        start -= 1
+    depth, end = 0, at
+    while end < len(src.text):
+        c = src.text[end]
+        if code_at(src, end):
+            if c in OPENERS:
+                depth += 1
+            elif c in CLOSERS:
+                if depth == 0:
+                    break
+                depth -= 1
+            elif depth == 0 and ends_expression(src, end):
+                break
+        end += 1
+    # Not the keyword that leads the expression, nor the white space around it.
+    lead = re.match(r"\s*(?:return\b\s*)?", src.text[start:end])
+    start += lead.end()
+    while end > start and src.text[end - 1].isspace():
+        end -= 1
+    return start, end
+
+
+def split_at(src, start, end, operator):
+    """The operands of `operator` at the expression's own depth, as spans."""
+    depth, pieces, piece_start, i = 0, [], start, start
+    while i < end:
+        c = src.text[i]
+        if code_at(src, i):
+            if c in OPENERS:
+                depth += 1
+            elif c in CLOSERS:
+                depth -= 1
+            elif depth == 0 and src.text.startswith(f" {operator} ", i):
+                pieces.append((piece_start, i))
+                piece_start = i + len(operator) + 2
+                i = piece_start
+                continue
+        i += 1
+    pieces.append((piece_start, end))
+    return pieces
+
+
+def operand_mutants(src):
+    """One operand of a chain of && or || dropped: a guard that loses one of
+    its conditions. || binds looser than &&: the operands of each || are
+    dropped whole, and each && chain inside one of them loses its operands."""
+    seen = set()
+    for match in BINARY.finditer(src.text):
+        if match.group(1) not in ("&&", "||") or not src.is_code(match.start(1), match.end(1)):
+            continue
+        if "static_assert" in src.line_text(src.line_of(match.start())):
+            continue
+        bounds = expression_bounds(src, match.start(1))
+        if bounds in seen:
+            continue
+        seen.add(bounds)
+        chains = [("||", [bounds])]
+        chains += [("&&", [piece]) for piece in split_at(src, *bounds, "||")]
+        for operator, (span,) in chains:
+            operands = split_at(src, *span, operator)
+            if len(operands) < 2:
+                continue
+            for k, (a, b) in enumerate(operands):
+                # The first operand goes with the operator after it, any other with the one before.
+                cut = (a, operands[1][0]) if k == 0 else (operands[k - 1][1], b)
+                shown = " ".join(src.text[a:b].split())
+                shown = shown if len(shown) <= 40 else shown[:37] + "..."
+                yield src.mutant("operand", cut[0], cut[1], "",
+                                 f"@{src.column(span[0])} '{operator}' operand {k + 1} '{shown}' dropped")
+
+
+# A brace that opens a list rather than a block follows one of these.
+LIST_OPENS_AFTER = re.compile(r"(?:[=(,{:]|\breturn|[\w>])\s*$")
+BLOCK_WORDS = {"else", "do", "try", "const", "override", "noexcept", "mutable", "final", "namespace"}
+BLOCK_HEADS = re.compile(r"^\s*(?:template\s*<.*>\s*)?(?:struct|class|enum|union|namespace)\b")
+
+
+def list_entries(src, open_brace, close_brace):
+    """The spans of the entries of a braced list, at its own depth."""
+    depth, entries, entry_start = 0, [], open_brace + 1
+    for i in range(open_brace + 1, close_brace):
+        if not code_at(src, i):
+            continue
+        c = src.text[i]
+        if c in OPENERS:
+            depth += 1
+        elif c in CLOSERS:
+            depth -= 1
+        elif c == "," and depth == 0:
+            entries.append((entry_start, i))
+            entry_start = i + 1
+    entries.append((entry_start, close_brace))
+    spans = []
+    for a, b in entries:
+        text = src.text[a:b]
+        if not text.strip():
+            continue  # the empty tail after a last comma
+        spans.append((a + len(text) - len(text.lstrip()), b - (len(text) - len(text.rstrip()))))
+    return spans
+
+
+def matching(src, open_index):
+    depth = 0
+    for i in range(open_index, len(src.text)):
+        if not code_at(src, i):
+            continue
+        if src.text[i] in OPENERS:
+            depth += 1
+        elif src.text[i] in CLOSERS:
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
+
+
+def entry_kind(text):
+    """What an entry of a list is, so that only entries of one kind trade
+    places: the others would not build."""
+    if re.match(r'(?:u8|u|U|L)?R?"', text):
+        return "string"
+    if re.match(r"(?:u8|u|U|L)?'", text):
+        return "char"
+    if re.match(r"[-+]?(?:0[xX])?[0-9]", text):
+        return "number"
+    if text.startswith("{"):
+        return "list"
+    return "name"
+
+
+def braced_lists(src):
+    """(open, close) of every brace that opens a list rather than a block."""
+    lists = []
+    for brace in (i for i, c in enumerate(src.text) if c == "{" and code_at(src, i)):
+        before = src.text[src.line_starts[src.line_of(brace) - 1] : brace]
+        word = re.search(r"(\w+)\s*$", before)
+        if not LIST_OPENS_AFTER.search(before) or (word and word.group(1) in BLOCK_WORDS):
+            continue
+        if BLOCK_HEADS.match(before) or re.search(r"\)\s*$", before) or "static_assert" in before:
+            continue
+        close = matching(src, brace)
+        if close > 0:
+            lists.append((brace, close))
+    return lists
+
+
+LONG_LIST = 12
+
+
+def swap_mutants(src):
+    """Two neighbouring entries of a braced list swapped, when they are of one
+    kind: an order the rule depends on (a table read by position, a list tried
+    first to last). A list of up to 12 entries is tried pair by pair; a longer
+    one (a table of phrases or letters, mostly read as a set) at its first and
+    last pair only, and of the lists inside it only those of those entries."""
+    lists = braced_lists(src)
+    entries_of = {span: list_entries(src, *span) for span in lists}
+    for span in lists:
+        parents = [p for p in lists if p[0] < span[0] and span[1] < p[1]]
+        if parents:
+            parent = max(parents)  # the innermost
+            siblings = entries_of[parent]
+            if len(siblings) > LONG_LIST:
+                edges = siblings[:2] + siblings[-2:]
+                if not any(a <= span[0] and span[1] < b for a, b in edges):
+                    continue
+        entries = entries_of[span]
+        pairs = list(range(len(entries) - 1))
+        if len(entries) > LONG_LIST:
+            pairs = [0, len(entries) - 2]
+        for k in pairs:
+            (a, b), (c, d) = entries[k], entries[k + 1]
+            first, second = src.text[a:b], src.text[c:d]
+            if first == second or ";" in first + second or entry_kind(first) != entry_kind(second):
+                continue
+            shown = [" ".join(t.split()) for t in (first, second)]
+            shown = [t if len(t) <= 24 else t[:21] + "..." for t in shown]
+            yield src.mutant("swap", a, d, second + src.text[b:c] + first,
+                             f"@{src.column(a)} '{shown[0]}' and '{shown[1]}' swapped")
+
+
+CASE_LABEL = re.compile(r"\bcase\b(?:::|[^:;])+:(?!:)")
+
+
+def case_mutants(src):
+    """A case label moved to the neighbouring arm (the next one; the last
+    arm's labels to the one before): a value handled by the wrong rule."""
+    for match in re.finditer(r"\bswitch \(", src.text):
+        if not src.is_code(match.start(), match.end()):
+            continue
+        close_paren = src.matching_paren(match.end() - 1)
+        body = src.text.find("{", close_paren)
+        end = matching(src, body)
+        if body < 0 or end < 0:
+            continue
+        # The labels at the switch's own depth, grouped in arms.
+        arms, depth, i, last_label_end = [], 0, body + 1, None
+        while i < end:
+            if not code_at(src, i):
+                i += 1
+                continue
+            c = src.text[i]
+            if c in OPENERS:
+                depth += 1
+            elif c in CLOSERS:
+                depth -= 1
+            elif depth == 0 and src.text.startswith("default:", i):
+                # Its label stays, but another may join it.
+                if last_label_end is None or src.text[last_label_end:i].strip():
+                    arms.append((i, []))
+                last_label_end = i + len("default:")
+                i = last_label_end
+                continue
+            elif depth == 0 and (label := CASE_LABEL.match(src.text, i)) and (i == 0 or not src.text[i - 1].isalnum()):
+                if last_label_end is None or src.text[last_label_end:i].strip():
+                    arms.append((i, []))
+                arms[-1][1].append((label.start(), label.end()))
+                last_label_end = label.end()
+                i = label.end()
+                continue
+            elif not c.isspace():
+                last_label_end = None
+            i += 1
+        for n, (_, labels) in enumerate(arms):
+            target = n + 1 if n + 1 < len(arms) else n - 1
+            if target < 0:
+                continue
+            for a, b in labels:
+                label = src.text[a:b]
+                line_start = src.line_starts[src.line_of(a) - 1]
+                line_end = src.text.find("\n", b)
+                alone = not src.text[line_start:a].strip() and not src.text[b:line_end].strip()
+                # What goes: the whole line of a label alone on it, else the label and the space after it.
+                cut_a, cut_b = (line_start, line_end + 1) if alone else (a, b + len(src.text[b:]) - len(src.text[b:].lstrip(" ")))
+                where = arms[target][0]
+                if where > a:
+                    replacement = src.text[cut_b:where] + label + " "
+                    start, stop = cut_a, where
+                else:
+                    replacement = label + " " + src.text[where:cut_a]
+                    start, stop = where, cut_b
+                toward = "next" if target > n else "previous"
+                yield src.mutant("case", start, stop, replacement, f"'{label}' moved to the {toward} arm")
+
+
+# Functions that give a text of the same kind as the one they take: wrapped
+# around another call's text, each changes what the rule reads.
+WIDE_WRAPPERS = ["TrimText", "LowerCaseText"]
+NARROW_WRAPPERS = ["FoldAsciiLower"]
+TEXT_HEADER = '#include "base/text.h"'
+TEXT_RETURNING = re.compile(r"^(?:inline\s+)?std::(w?string)\s+(\w+)\(", re.M)
+
+
+def text_functions():
+    """{function name: 'wstring' or 'string'} from the decision code's headers."""
+    found = {}
+    for folder in DECISION_FOLDERS:
+        for root, _, names in os.walk(os.path.join(REPO, folder)):
+            for name in names:
+                if name.endswith(".h") and not name.endswith("_win.h"):
+                    with open(os.path.join(root, name), encoding="utf-8") as f:
+                        for match in TEXT_RETURNING.finditer(f.read()):
+                            found[match.group(2)] = match.group(1)
+    for name in ("ReadControlText",):  # os/controls.h: the boxes' texts
+        found[name] = "wstring"
+    return found
+
+
+def wrap_mutants(src, functions=None):
+    """A sibling text function wrapped around the text a call gives, for
+    example trimming or lowering a text the rule keeps as read."""
+    if TEXT_HEADER not in src.text and not src.path.endswith("base/text.cpp"):
+        return
+    functions = text_functions() if functions is None else functions
+    call = re.compile(r"(?<![\w:.>])((?:os::)?(" + "|".join(map(re.escape, sorted(functions))) + r"))\(")
+    for match in call.finditer(src.text):
+        start = match.start(1)
+        if not src.is_code(start, match.end()):
+            continue
+        before = src.text[src.line_starts[src.line_of(start) - 1] : start]
+        if re.search(r"(?:\w|[&*>])\s+$", before) and not re.search(r"\breturn\s+$", before):
+            continue  # a declaration or definition of the function, not a call
+        close = src.matching_paren(match.end() - 1)
+        if close < 0:
+            continue
+        wrappers = WIDE_WRAPPERS if functions[match.group(2)] == "wstring" else NARROW_WRAPPERS
+        for wrapper in wrappers:
+            if wrapper == match.group(2) or re.search(re.escape(wrapper) + r"\(\s*$", before):
+                continue  # wrapped twice the same way changes nothing
+            yield src.mutant("wrap", start, close + 1, f"{wrapper}({src.text[start:close + 1]})",
+                             f"@{src.column(start)} {match.group(1)}(...) wrapped in {wrapper}")
+
+
+CALL_STATEMENT = re.compile(r"^(?:[A-Za-z_][\w:]*(?:\.|->))*[A-Za-z_][\w:]*\(.*\);$")
+
+
+def effect_mutants(src):
+    """A call with side effects that follows a rule, made before it too: the
+    rule's check then no longer guards what the call does."""
+    lines = src.text.split("\n")
+
+    def code_of(number):
+        begin = src.line_starts[number]
+        raw = lines[number]
+        return "".join(ch for ch, kind in zip(raw, src.kinds[begin : begin + len(raw)]) if kind == CODE).strip()
+
+    def indent(number):
+        return len(lines[number]) - len(lines[number].lstrip())
+
+    for number, raw in enumerate(lines):
+        code = code_of(number)
+        if not code.startswith("if (") or code_of(number - 1).endswith(("else", ")")) if number else False:
+            continue
+        level = indent(number)
+        for later in range(number + 1, min(number + 40, len(lines))):
+            text = code_of(later)
+            if not text:
+                continue
+            if indent(later) < level:
+                break
+            if indent(later) > level or text.startswith(("}", "else", "if (")) or re.match(r"(case |default:)", text):
+                continue
+            if DECLARATION.match(text) or text.startswith(("return", "for", "while", "switch")):
+                break  # what follows may use a name declared here: copying it up would not build
+            if CALL_STATEMENT.match(text) and text.count("(") == text.count(")") and ".reserve(" not in text:
+                at = src.line_starts[number] + level
+                statement = lines[later].strip()
+                shown = statement if len(statement) <= 40 else statement[:37] + "..."
+                yield src.mutant("effect", at, at, statement + "\n" + " " * level,
+                                 f"'{shown}' made before the rule")
+            break
+
+
+GENERATORS = [operator_mutants, constant_mutants, condition_mutants, statement_mutants, string_mutants,
+              operand_mutants, swap_mutants, case_mutants, wrap_mutants, effect_mutants]
+OPERATORS = ["rel", "eq", "bool", "const", "cond", "return", "stmt", "string", "operand", "swap", "case", "wrap",
+             "effect"]
 
 
 def mutants_of(path):
@@ -607,7 +974,10 @@ def write_report(path, mutants, options, elapsed):
         "",
         "operators: rel (< <= > >= turned), eq (== != turned), bool (&& || swapped, ! dropped), const (a number",
         "moved by one), cond (an if forced true or false), return (an early return, break or continue removed),",
-        "stmt (a statement removed), string (a string literal changed).",
+        "stmt (a statement removed), string (a string literal changed), operand (one operand of && or ||",
+        "dropped), swap (two neighbouring entries of a braced list swapped), case (a case label moved to the",
+        "neighbouring arm), wrap (TrimText, LowerCaseText or FoldAsciiLower wrapped around a call's text),",
+        "effect (a call statement after an if made before it too).",
         "",
     ]
     survivors = [m for m in mutants if m.status == "survived"]
@@ -627,8 +997,7 @@ def write_report(path, mutants, options, elapsed):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--path", action="append", help="a file or folder of the decision code (repeatable)")
-    parser.add_argument("--op", action="append", choices=["rel", "eq", "bool", "const", "cond", "return", "stmt",
-                                                            "string"], help="only these operators (repeatable)")
+    parser.add_argument("--op", action="append", choices=OPERATORS, help="only these operators (repeatable)")
     parser.add_argument("--sample", type=int, help="run only this many mutants, drawn at random")
     parser.add_argument("--seed", type=int, default=1, help="seed of the draw (default 1)")
     parser.add_argument("--workers", type=int, default=4, help="mutants built at once (default 4)")

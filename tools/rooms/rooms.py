@@ -4,7 +4,9 @@
 A room is a folder right under src/ (src/os/com belongs to os). Every
 `#include "room/..."` line of a room's files is an arrow from that room to the
 other. Prints the arrows, one room a line, then checks that
-- no room reaches itself again through other rooms (a cycle), and
+- no room reaches itself again through other rooms (a cycle),
+- inside a room, no file reaches itself again through other files of it (a
+  file is a header and its sources, room/name.h with room/name.cpp), and
 - app, the top, is included by no room and is the only room that includes
   panel, monitor and detect together.
 Exits 1, naming the include lines at fault, when a check fails.
@@ -19,28 +21,36 @@ import sys
 
 TOP = "app"
 TOGETHER = {"panel", "monitor", "detect"}
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^/"]+)/[^"]+?)\.\w+"')
 
 
 def arrows(src):
-    """{room: {included room: [file:line, ...]}} over src's sources."""
-    graph = {}
+    """The rooms' graph {room: {included room: [file:line, ...]}} over src's
+    sources, and the files' graph inside each room, {file: {file: [...]}}."""
+    rooms, files = {}, {}
     for folder, _, names in sorted(os.walk(src)):
         room = os.path.relpath(folder, src).split(os.sep)[0]
         if room == ".":
             continue
-        graph.setdefault(room, {})
+        rooms.setdefault(room, {})
         for name in sorted(names):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(folder, name)
+            unit = os.path.splitext(os.path.relpath(path, src))[0].replace(os.sep, "/")
+            files.setdefault(unit, {})
             with open(path, encoding="utf-8") as source:
                 for number, line in enumerate(source, 1):
                     match = INCLUDE.match(line)
-                    if match and match.group(1) != room:
-                        where = f"{os.path.relpath(path, src)}:{number}"
-                        graph[room].setdefault(match.group(1), []).append(where)
-    return graph
+                    if not match:
+                        continue
+                    where = f"{os.path.relpath(path, src)}:{number}"
+                    included, included_room = match.group(1), match.group(2)
+                    if included_room != room:
+                        rooms[room].setdefault(included_room, []).append(where)
+                    elif included != unit:
+                        files[unit].setdefault(included, []).append(where)
+    return rooms, files
 
 
 def cycles(graph):
@@ -76,15 +86,16 @@ def cycles(graph):
 
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../src")
-    graph = arrows(os.path.normpath(src))
+    graph, files = arrows(os.path.normpath(src))
     for room in sorted(graph):
         print(f"{room} -> {', '.join(sorted(graph[room])) or '(nothing)'}")
 
     faults = []
-    for group in cycles(graph):
-        faults.append(f"cycle between {', '.join(group)}:")
-        faults += [f"  {room} -> {other}: {where}" for room in group for other in sorted(graph[room])
-                   if other in group for where in graph[room][other]]
+    for kind, group_graph in (("", graph), ("files ", files)):
+        for group in cycles(group_graph):
+            faults.append(f"cycle between {kind}{', '.join(group)}:")
+            faults += [f"  {member} -> {other}: {where}" for member in group for other in sorted(group_graph[member])
+                       if other in group for where in group_graph[member][other]]
     for room in sorted(graph):
         if TOP in graph[room]:
             faults.append(f"{room} includes the top room {TOP}: {', '.join(graph[room][TOP])}")

@@ -1,0 +1,3 @@
+#include "detect/rules.h"
+#include "monitor/inspection.h"
+#include "panel/page.h"

@@ -1,0 +1,2 @@
+// A rule the monitor stands on.
+#pragma once

@@ -1,0 +1,2 @@
+#include "monitor/inspection.h"
+#include "monitor/view.h"

@@ -1,0 +1,2 @@
+// Stands on the inspection without being part of the circle.
+#include "monitor/inspection.h"

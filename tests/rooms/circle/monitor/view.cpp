@@ -1,0 +1,2 @@
+#include "monitor/view.h"
+#include "monitor/window.h"

@@ -1,0 +1,2 @@
+#include "monitor/window.h"
+#include "monitor/inspection.h"
