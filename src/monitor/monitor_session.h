@@ -25,6 +25,16 @@ struct WatchState {
     bool logDisconnectNoticeGiven = false;
 };
 
+// The attempt under way: first the wait for Discord and Steam, then the wait
+// for FiveM's process after the connect request (never both at once); reset
+// whole whenever the attempt ends or is called off.
+struct AttemptWait {
+    bool preparingDependencies = false;
+    std::uint32_t dependenciesSinceTick = 0;
+    bool awaitingLaunch = false;
+    std::uint32_t launchRequestTick = 0;
+};
+
 // A process held open across ticks; see process_view.cpp.
 struct HeldProcess {
     os::OwnedProcess handle;  // empty: none held
@@ -55,14 +65,11 @@ struct MonitorSession {
     bool panelShown = false;
     bool monitoringActive = false;
     bool fivemSeen = false;
-    bool preparingDependencies = false;
-    bool awaitingLaunch = false;
+    AttemptWait attemptWait;
     bool gtaSeen = false;
     bool requestGuardActive = false;
     std::int32_t absentTicks = 0;
-    std::uint32_t dependenciesSinceTick = 0;
     std::uint32_t nextAttemptTick = 0;
-    std::uint32_t launchRequestTick = 0;
     std::uint32_t lastRequestTick = 0;
     bool launchDetected = false;
     bool networkDown = false;
@@ -101,4 +108,3 @@ struct MonitorSession {
 };
 
 extern MonitorSession monitorSession;
-

@@ -53,8 +53,7 @@ void ToggleMonitoring() {
     ResetRunState(s);
     if (!s.monitoringActive) {
         s.recoveryPending = false;
-        s.preparingDependencies = false;
-        s.awaitingLaunch = false;
+        s.attemptWait = AttemptWait{};
     } else {
         // The panel counts its seconds from here, never from the computer's start.
         s.panelStartTick = os::TickCount64();

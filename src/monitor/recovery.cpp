@@ -97,8 +97,7 @@ void RunPendingRecovery() {
     TerminateFiveMProcesses();
     s.gtaSeen = false;
     s.fivemSeen = false;
-    s.awaitingLaunch = false;
-    s.preparingDependencies = false;
+    s.attemptWait = AttemptWait{};
     s.requestGuardActive = false;
     s.absentTicks = 0;
     s.nextAttemptTick = os::TickCount32() + kRetrySpacingMs;

@@ -8,8 +8,7 @@
 void SuspendReconnect(const std::wstring& reason) {
     if (monitorSession.reconnectSuspended) return;
     monitorSession.reconnectSuspended = true;
-    monitorSession.preparingDependencies = false;
-    monitorSession.awaitingLaunch = false;
+    monitorSession.attemptWait = AttemptWait{};
     monitorSession.recoveryPending = false;
     monitorSession.recoveryRequested = false;
     CancelCityWait();

@@ -67,7 +67,7 @@ TEST_F(ToggleMonitoringTest, StartAndStopResetTheRunButKeepTheLongLivedFields) {
     s.recoveryWindowStartTick = 88;
     s.recoveriesInWindow = 2;
     s.lastRestartMinute = 1234;
-    s.recoveryPending = s.preparingDependencies = s.awaitingLaunch = true;
+    s.recoveryPending = s.attemptWait.preparingDependencies = s.attemptWait.awaitingLaunch = true;
     Launcher();
     sim::SetTick(90'000);
     StartMonitoring(false);
@@ -83,11 +83,11 @@ TEST_F(ToggleMonitoringTest, StartAndStopResetTheRunButKeepTheLongLivedFields) {
     EXPECT_EQ(s.nextAttemptTick, 90'000u);
     EXPECT_EQ(s.panelStartTick, 90'000u);
     // A start keeps a scheduled recovery and the waits; the 30-minute window outlives runs.
-    EXPECT_TRUE(s.recoveryPending && s.preparingDependencies && s.awaitingLaunch);
+    EXPECT_TRUE(s.recoveryPending && s.attemptWait.preparingDependencies && s.attemptWait.awaitingLaunch);
     EXPECT_EQ(s.recoveryWindowStartTick, 88u);
     EXPECT_EQ(s.recoveriesInWindow, 2);
     EXPECT_EQ(s.lastRestartMinute, 1234);
 
     ToggleMonitoring();
-    EXPECT_FALSE(s.recoveryPending || s.preparingDependencies || s.awaitingLaunch);
+    EXPECT_FALSE(s.recoveryPending || s.attemptWait.preparingDependencies || s.attemptWait.awaitingLaunch);
 }

@@ -305,8 +305,10 @@ TEST_F(RecoveryTest, ARecoveryEndsAnyWait) {
         SCOPED_TRACE(preparing ? "dependency wait" : "launch wait");
         SetUp();
         sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
-        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
-        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
+        (preparing ? monitorSession.attemptWait.preparingDependencies : monitorSession.attemptWait.awaitingLaunch) =
+            true;
+        monitorSession.attemptWait.dependenciesSinceTick = monitorSession.attemptWait.launchRequestTick =
+            os::TickCount32();
         monitorSession.recoveryRequested = true;
         monitorSession.recoveryRequestTick = os::TickCount32() - 5000;
         EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
@@ -345,11 +347,12 @@ TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
     EXPECT_EQ(Messages().back(), std::wstring(L"Restricao de licenca da plataforma.") + kSuspended);
     ToggleMonitoring();
     StartMonitoring(true);
-    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    monitorSession.attemptWait.preparingDependencies = monitorSession.attemptWait.awaitingLaunch =
+        monitorSession.recoveryPending = true;
     monitorSession.recoveryRequested = true;
     SuspendForPunishment(false);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
-    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
+    EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch ||
                  monitorSession.recoveryPending || monitorSession.recoveryRequested);
 }
 

@@ -64,14 +64,15 @@ TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
 }
 
 TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
-    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    monitorSession.attemptWait.preparingDependencies = monitorSession.attemptWait.awaitingLaunch =
+        monitorSession.recoveryPending = true;
     sim::ControlState(AutoReconnectBox).checked = true;
     RunButtonCommand(AutoReconnectBox);
-    EXPECT_TRUE(monitorSession.preparingDependencies && monitorSession.awaitingLaunch &&
+    EXPECT_TRUE(monitorSession.attemptWait.preparingDependencies && monitorSession.attemptWait.awaitingLaunch &&
                 monitorSession.recoveryPending);
     sim::ControlState(AutoReconnectBox).checked = false;
     RunButtonCommand(AutoReconnectBox);
-    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
+    EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch ||
                  monitorSession.recoveryPending);
 }
 
