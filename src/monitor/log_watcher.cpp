@@ -89,7 +89,7 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
     MonitorSession& s = monitorSession;
     const LogBlockVerdict verdict = JudgeLogBlock(block);
     if (verdict.action == LogBlockAction::SuspendForPlatformLicence) {
-        s.recoveryRequested = false;
+        s.recoveryRequest = RecoveryRequest{};
         SuspendForPunishment(true);
         return;
     }
@@ -101,13 +101,13 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
             if (!IsWithinLoadWindow()) SuspendReconnect(kLogDisconnectReason);
             break;
         case LogBlockAction::SuspendForPunishment:
-            s.recoveryRequested = false;
-            s.recoveryPending = false;
+            s.recoveryRequest = RecoveryRequest{};
+            s.scheduledRecovery = ScheduledRecovery{};
             SuspendForPunishment(false);
             break;
         case LogBlockAction::RequestRecovery:
             if (verdict.reason == ReasonClass::ConnectionError && IsWithinLoadWindow()) EndFailedJoin(now);
-            if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
+            if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequest.requested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
             RequestLogRecovery(now);
             break;

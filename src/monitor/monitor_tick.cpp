@@ -67,8 +67,8 @@ void CheckLauncherWithoutGta() {
     MonitorSession& s = monitorSession;
     const bool gtaFound = IsFiveMGameRunning();
     const std::uint32_t now = os::TickCount32();
-    const bool busy =
-        s.attemptWait.awaitingLaunch || s.attemptWait.preparingDependencies || s.recoveryPending || s.recoveryRequested;
+    const bool busy = s.attemptWait.awaitingLaunch || s.attemptWait.preparingDependencies ||
+                      s.scheduledRecovery.pending || s.recoveryRequest.requested;
     if (IsWithinLoadWindow() || s.gtaSeen || gtaFound || busy || !IsFiveMLauncherRunning()) {
         s.launcherWithoutGtaSinceTick = 0;
         if (gtaFound) s.launcherWithoutGtaReported = false;

@@ -23,7 +23,7 @@ void ResetRunState(MonitorSession& s) {
     s.watch = WatchState{};
     s.connectRequestTick = 0;
     s.loadWatchDone = false;
-    s.recoveryRequested = false;
+    s.recoveryRequest = RecoveryRequest{};
     s.launcherWithoutGtaSinceTick = 0;
     s.launcherWithoutGtaReported = false;
     s.lastOcrStartTick = 0;
@@ -52,7 +52,7 @@ void ToggleMonitoring() {
     s.monitoringActive = !s.monitoringActive;
     ResetRunState(s);
     if (!s.monitoringActive) {
-        s.recoveryPending = false;
+        s.scheduledRecovery = ScheduledRecovery{};
         s.attemptWait = AttemptWait{};
     } else {
         // The panel counts its seconds from here, never from the computer's start.

@@ -5,6 +5,6 @@
 
 void CancelReconnectWaits() {
     monitorSession.attemptWait = AttemptWait{};
-    monitorSession.recoveryPending = false;
+    monitorSession.scheduledRecovery = ScheduledRecovery{};
     CancelCityWait();
 }

@@ -31,34 +31,31 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
 
 bool MayRequestRecovery(std::uint32_t now, WhileRecoveryPending whilePending) {
     const MonitorSession& s = monitorSession;
-    if (s.recoveryPending && whilePending == WhileRecoveryPending::HoldBack) return false;
-    return !IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now);
+    if (s.scheduledRecovery.pending && whilePending == WhileRecoveryPending::HoldBack) return false;
+    return !IsWithinLoadWindow() && !s.recoveryRequest.requested && !RecoveryRecentlyScheduled(now);
 }
 
 void RaiseRecoveryRequest(std::uint32_t now) {
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = now;
-    monitorSession.recoveryRequestStale = false;
+    monitorSession.recoveryRequest = RecoveryRequest{.requested = true, .tick = now};
 }
 
 void DisownRecoveryRequest() {
     // The request stays set, so that the detectors neither ask nor report again
     // for the same evidence while the box is off.
-    if (monitorSession.recoveryRequested) monitorSession.recoveryRequestStale = true;
+    if (monitorSession.recoveryRequest.requested) monitorSession.recoveryRequest.stale = true;
 }
 
 void ProcessRecoveryRequest() {
     MonitorSession& s = monitorSession;
-    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequested) return;
+    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequest.requested) return;
     // Ticking the box starts nothing by itself: old evidence never ends FiveM.
-    if (s.recoveryRequestStale) {
-        s.recoveryRequested = false;
-        s.recoveryRequestStale = false;
+    if (s.recoveryRequest.stale) {
+        s.recoveryRequest = RecoveryRequest{};
         return;
     }
     const std::uint32_t now = os::TickCount32();
-    if (now - s.recoveryRequestTick < kSettleMs) return;
-    s.recoveryRequested = false;
+    if (now - s.recoveryRequest.tick < kSettleMs) return;
+    s.recoveryRequest = RecoveryRequest{};
     if (!IsFiveMRunning()) {
         s.gtaSeen = false;
         s.fivemSeen = false;
@@ -66,7 +63,7 @@ void ProcessRecoveryRequest() {
         LogActivity(L"FiveM ja fechado; abertura agendada.");
         return;
     }
-    if (s.recoveryPending) return;
+    if (s.scheduledRecovery.pending) return;
     // The window is fixed from its first recovery, not sliding, and outlives monitoring runs.
     if (s.recoveryWindowStartTick == 0 || now - s.recoveryWindowStartTick > kWindowMs) {
         s.recoveryWindowStartTick = now;
@@ -83,15 +80,14 @@ void ProcessRecoveryRequest() {
     LogActivity(L"RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa " +
                 std::to_wstring(count + 1) + L"/3).");
     NotifyDiscord(L"VRQ: desconexao em log; reinicio controlado do FiveM em andamento.");
-    s.recoveryPending = true;
-    s.recoveryDueTick = now;
+    s.scheduledRecovery = ScheduledRecovery{.pending = true, .dueTick = now};
 }
 
 void RunPendingRecovery() {
     MonitorSession& s = monitorSession;
-    if (!s.recoveryPending) return;
-    if (static_cast<std::int32_t>(os::TickCount32() - s.recoveryDueTick) < 0) return;
-    s.recoveryPending = false;
+    if (!s.scheduledRecovery.pending) return;
+    if (static_cast<std::int32_t>(os::TickCount32() - s.scheduledRecovery.dueTick) < 0) return;
+    s.scheduledRecovery = ScheduledRecovery{};
     if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox)) return;
     LogActivity(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.");
     TerminateFiveMProcesses();

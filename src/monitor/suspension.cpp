@@ -9,8 +9,8 @@ void SuspendReconnect(const std::wstring& reason) {
     if (monitorSession.reconnectSuspended) return;
     monitorSession.reconnectSuspended = true;
     monitorSession.attemptWait = AttemptWait{};
-    monitorSession.recoveryPending = false;
-    monitorSession.recoveryRequested = false;
+    monitorSession.scheduledRecovery = ScheduledRecovery{};
+    monitorSession.recoveryRequest = RecoveryRequest{};
     CancelCityWait();
     LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
 }

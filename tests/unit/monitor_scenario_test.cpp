@@ -140,8 +140,8 @@ TEST_P(EngineScenario, TheLauncherRuleGivesWayToARequestedRecovery) {
     Launcher();
     StartMonitoring(true);
     Tick(50);
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     Tick(40);
     EXPECT_EQ(Count(kLauncherWithoutGame), 0u);
     EXPECT_FALSE(monitorSession.reconnectSuspended);
@@ -156,8 +156,8 @@ TEST_P(EngineScenario, AfterARefusedRecoveryTheLauncherCountStartsAgain) {
     monitorSession.recoveryWindowStartTick = os::TickCount32();
     monitorSession.recoveriesInWindow = 3;
     Tick(50);
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.", 40), 20);
     EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 100), 60);
 }

@@ -65,15 +65,15 @@ TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
 
 TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
     monitorSession.attemptWait.preparingDependencies = monitorSession.attemptWait.awaitingLaunch =
-        monitorSession.recoveryPending = true;
+        monitorSession.scheduledRecovery.pending = true;
     sim::ControlState(AutoReconnectBox).checked = true;
     RunButtonCommand(AutoReconnectBox);
     EXPECT_TRUE(monitorSession.attemptWait.preparingDependencies && monitorSession.attemptWait.awaitingLaunch &&
-                monitorSession.recoveryPending);
+                monitorSession.scheduledRecovery.pending);
     sim::ControlState(AutoReconnectBox).checked = false;
     RunButtonCommand(AutoReconnectBox);
     EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch ||
-                 monitorSession.recoveryPending);
+                 monitorSession.scheduledRecovery.pending);
 }
 
 TEST_F(WindowCommandsTest, SaveAndClearReachTheirOperations) {
