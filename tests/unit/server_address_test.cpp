@@ -1,6 +1,7 @@
 #include "base/server_address.h"
 
 #include "base/control_ids.h"
+#include "base/text.h"
 #include "sim_fixture.h"
 
 TEST(NormaliseServerAddress, RemovesOneLinkOrConsolePrefix) {
@@ -54,12 +55,18 @@ TEST(IsValidServerAddress, AcceptsLettersDigitsAndFourMarksUpTo180) {
 class ReadServerAddressTest : public SimTest {};
 
 TEST_F(ReadServerAddressTest, RewritesTheBoxOnlyWhenTheNormalFormDiffers) {
-    sim::ControlState(ServerEdit).text = L"cidade:30120";
-    EXPECT_EQ(ReadServerAddress(), L"cidade:30120");
-    EXPECT_EQ(sim::ControlState(ServerEdit).textWrites, 0);
-
-    sim::ControlState(ServerEdit).text = L" fivem://connect/cidade:30120 ";
-    EXPECT_EQ(ReadServerAddress(), L"cidade:30120");
-    EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:30120");
-    EXPECT_EQ(sim::ControlState(ServerEdit).textWrites, 1);
+    struct Case {
+        const wchar_t* box;
+        int writes;
+    };
+    // Spaces alone are enough to rewrite the box: they are part of what it shows.
+    for (const Case& c : {Case{L"cidade:30120", 0}, Case{L" fivem://connect/cidade:30120 ", 1},
+                          Case{L"  cidade:30120\t", 1}}) {
+        SCOPED_TRACE(ToUtf8(c.box));
+        sim::ControlState(ServerEdit).text = c.box;
+        sim::ControlState(ServerEdit).textWrites = 0;
+        EXPECT_EQ(ReadServerAddress(), L"cidade:30120");
+        EXPECT_EQ(sim::ControlState(ServerEdit).text, L"cidade:30120");
+        EXPECT_EQ(sim::ControlState(ServerEdit).textWrites, c.writes);
+    }
 }

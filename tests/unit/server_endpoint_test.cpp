@@ -22,6 +22,7 @@ TEST(ServerEndpoint, AnAddressNamesTheHostAndPortTheClientJoins) {
         {L"cidade.com:0", nullptr, 0},
         {L"cidade.com:", nullptr, 0},
         {L"cidade.com:30a20", nullptr, 0},
+        {L"cidade.com:3012/", nullptr, 0},  // a sign just below the digits
         {L":30120", nullptr, 0},
         {L"::1:30120", nullptr, 0},
         {L"abc123", nullptr, 0},                     // a join code

@@ -94,6 +94,8 @@ TEST(Utf8, EncodesEveryLengthUpToItsLimit) {
             EXPECT_EQ(FromUtf8(c.utf8), c.text);
         }
     }
+    // A low half after no high one is as lone as one at the start.
+    EXPECT_EQ(ToUtf8(std::wstring{L'a', static_cast<wchar_t>(0xDC00)}), "a\xEF\xBF\xBD");
     if constexpr (sizeof(wchar_t) == 4) {  // only a 32-bit character can be beyond the last one
         EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
     }
