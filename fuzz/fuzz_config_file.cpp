@@ -11,12 +11,11 @@
 #include "base/control_ids.h"
 #include "base/data_dir.h"
 #include "base/server_address.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "sim.h"
 
 namespace {
-
-constexpr ControlId kCheckBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
 
 struct Boxes {
     std::wstring server;
@@ -43,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::Reset();
     DataDir = sim::TempFolder();
     // The boxes as the window creates them.
-    sim::ControlState(OpenDiscordBox).checked = true;
-    sim::ControlState(OpenSteamBox).checked = true;
+    for (const Setting& setting : kSettings)
+        sim::ControlState(setting.control).checked = setting.checkedAtStart;
     const std::wstring path = DataDir + L"\\config.txt";
     sim::PutFile(path, bytes);
 

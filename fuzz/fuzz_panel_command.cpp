@@ -18,6 +18,7 @@
 #include "monitor/monitor_session.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_options.h"
 #include "sim.h"
 
 namespace {
@@ -28,8 +29,6 @@ constexpr std::size_t kMaxMessage = 2048;
 constexpr wchar_t kNotice[] = L"Confira o endere\u00E7o da cidade";
 // The buttons reached, which are not run: the form checks read the boxes as the command left them.
 std::vector<int> pressed;
-
-constexpr ControlId kFormBoxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
 
 struct Boxes {
     std::wstring server;
@@ -44,7 +43,7 @@ struct Boxes {
 Boxes ReadBoxes() {
     Boxes boxes{sim::ControlState(ServerEdit).text, sim::ControlState(Restart1Edit).text,
                 sim::ControlState(Restart2Edit).text, L"", sim::ControlState(WebhookEdit).text};
-    for (const ControlId box : kFormBoxes)
+    for (const ControlId box : kPanelOptionBoxes)
         boxes.options += sim::ControlState(box).checked ? L'1' : L'0';
     return boxes;
 }

@@ -13,8 +13,8 @@
     return;
   }
 
-  // In the order of the options line.
-  const optionBoxes = ["autoReconnect", "discord", "steam", "noRestart", "brasilia"];
+  // In the order of the options line, from settings.js.
+  const optionBoxes = panelOptionBoxes;
   const textFields = ["server", "first", "second"];
   let monitoring = false;
 

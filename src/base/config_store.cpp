@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/activity_log.h"
-#include "base/control_ids.h"
 #include "base/data_dir.h"
 #include "base/file_within_cap.h"
 #include "base/server_address.h"
+#include "base/settings.h"
 #include "base/text.h"
 #include "os/controls.h"
 #include "os/data_protection.h"
@@ -17,18 +17,6 @@ namespace {
 std::wstring ConfigPath() { return DataDir + L"\\config.txt"; }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// Lines 4 to 9 after the address and the two restart times.
-enum class LineKind { Text, Check, Webhook };
-struct SettingLine {
-    int control;
-    LineKind kind;
-};
-constexpr SettingLine kLines[] = {
-    {Restart1Edit, LineKind::Text},    {Restart2Edit, LineKind::Text},  {AutoReconnectBox, LineKind::Check},
-    {OpenDiscordBox, LineKind::Check}, {OpenSteamBox, LineKind::Check}, {NoRestartBox, LineKind::Check},
-    {WebhookEdit, LineKind::Webhook},  {BrasiliaBox, LineKind::Check},
-};
 
 std::string CheckLine(int control) { return os::IsControlChecked(control) ? "1" : "0"; }
 
@@ -77,19 +65,19 @@ std::wstring UnprotectWebhook(const std::string& line) {
 void LoadConfiguration() {
     const auto bytes = ReadFileWithinCap(ConfigPath(), kConfigFileCap, L"%APPDATA%\\VRQ\\config.txt");
     if (!bytes) return;
-    // The address and the settings lines; whatever follows is never read.
+    // One line per setting; whatever follows is never read.
     std::vector<std::string_view> lines;
     const TextFileLines read(*bytes);
-    for (auto at = read.begin(); at != read.end() && lines.size() < 1 + std::size(kLines); ++at)
+    for (auto at = read.begin(); at != read.end() && lines.size() < std::size(kSettings); ++at)
         lines.push_back(*at);
-    if (lines.empty()) return;
-    os::SetControlText(ServerEdit, NormaliseServerAddress(FromLatin1(lines[0])));
-    for (std::size_t i = 0; i < std::size(kLines) && i + 1 < lines.size(); ++i) {
-        const std::string_view line = lines[i + 1];
-        switch (kLines[i].kind) {
-            case LineKind::Text: os::SetControlText(kLines[i].control, FromLatin1(line)); break;
-            case LineKind::Check: os::SetControlChecked(kLines[i].control, line == "1"); break;
-            case LineKind::Webhook: os::SetControlText(kLines[i].control, UnprotectWebhook(std::string(line))); break;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const int control = kSettings[i].control;
+        switch (kSettings[i].kind) {
+            case SettingKind::Address: os::SetControlText(control, NormaliseServerAddress(FromLatin1(line))); break;
+            case SettingKind::Text: os::SetControlText(control, FromLatin1(line)); break;
+            case SettingKind::Check: os::SetControlChecked(control, line == "1"); break;
+            case SettingKind::Webhook: os::SetControlText(control, UnprotectWebhook(std::string(line))); break;
         }
     }
 }
@@ -101,19 +89,24 @@ void SaveConfiguration() {
         LogActivity(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
         return;
     }
-    const std::wstring address = ReadServerAddress();
-    // Line 1 is single-byte: an address it cannot hold would come back as "?"
-    // and no longer be the player's server, so the old file is kept instead.
-    bool complete = FitsLatin1(address);
-    std::string file = ToLatin1(address) + "\r\n";
-    for (const SettingLine& line : kLines) {
-        switch (line.kind) {
-            case LineKind::Text: file += ToLatin1(TrimText(os::ReadControlText(line.control))); break;
-            case LineKind::Check: file += CheckLine(line.control); break;
-            case LineKind::Webhook: {
+    bool complete = true;
+    std::string file;
+    for (const Setting& setting : kSettings) {
+        switch (setting.kind) {
+            case SettingKind::Address: {
+                // The line is single-byte: an address it cannot hold would come back
+                // as "?" and no longer be the player's server, so the old file is kept.
+                const std::wstring address = ReadServerAddress();
+                complete = complete && FitsLatin1(address);
+                file += ToLatin1(address);
+                break;
+            }
+            case SettingKind::Text: file += ToLatin1(TrimText(os::ReadControlText(setting.control))); break;
+            case SettingKind::Check: file += CheckLine(setting.control); break;
+            case SettingKind::Webhook: {
                 // Without its protected form the webhook would be lost or stored in
                 // the clear: keep the old file instead.
-                const auto protectedForm = ProtectWebhook(TrimText(os::ReadControlText(line.control)));
+                const auto protectedForm = ProtectWebhook(TrimText(os::ReadControlText(setting.control)));
                 complete = complete && protectedForm.has_value();
                 file += protectedForm.value_or(std::string());
                 break;

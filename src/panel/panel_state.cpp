@@ -2,26 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 #include "base/control_ids.h"
+#include "base/settings.h"
 #include "monitor/city_wait.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "os/clock.h"
 #include "os/controls.h"
 #include "panel/panel_bridge.h"
-#include "panel/panel_options.h"
 
 namespace {
 
 // The page shows only the recent part of the log; a long run's box is far larger.
 constexpr std::size_t kLogTailUnits = 12000;
-
-// The config object's flags, in the order of kPanelOptionBoxes.
-constexpr const wchar_t* kOptionKeys[] = {L",\"autoReconnect\":", L",\"discord\":", L",\"steam\":", L",\"noRestart\":",
-                                          L",\"brasilia\":"};
-static_assert(std::size(kOptionKeys) == std::size(kPanelOptionBoxes));
 
 const wchar_t* JsonBool(bool value) { return value ? L"true" : L"false"; }
 
@@ -35,13 +29,21 @@ std::wstring LogTail() {
     return log.size() > kLogTailUnits ? log.substr(log.size() - kLogTailUnits) : log;
 }
 
-// The form as the page shows it; the webhook stays out of the page.
+// The form as the page shows it, in the settings table's order; the webhook
+// stays out of the page.
 std::wstring ConfigObject() {
-    std::wstring json = L",\"config\":{\"server\":" + EscapeJsonString(os::ReadControlText(ServerEdit)) +
-                        L",\"first\":" + EscapeJsonString(os::ReadControlText(Restart1Edit)) + L",\"second\":" +
-                        EscapeJsonString(os::ReadControlText(Restart2Edit));
-    for (std::size_t i = 0; i < std::size(kPanelOptionBoxes); ++i)
-        json += kOptionKeys[i] + std::wstring(JsonBool(os::IsControlChecked(kPanelOptionBoxes[i])));
+    std::wstring json = L",\"config\":{";
+    const wchar_t* separator = L"\"";
+    for (const Setting& setting : kSettings) {
+        if (setting.panelKey == nullptr) continue;
+        json += separator + std::wstring(setting.panelKey) + L"\":";
+        separator = L",\"";
+        if (setting.kind == SettingKind::Check) {
+            json += JsonBool(os::IsControlChecked(setting.control));
+        } else {
+            json += EscapeJsonString(os::ReadControlText(setting.control));
+        }
+    }
     return json + L"}";
 }
 

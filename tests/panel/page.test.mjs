@@ -46,6 +46,8 @@ async function openPage({ bridge = true } = {}) {
 const deliver = (page, state) => page.evaluate((s) => window.deliver(s), state);
 const posted = (page) => page.evaluate(() => window.posted);
 const text = (page, selector) => page.locator(selector).innerText();
+// The check boxes as settings.js lists them, from the settings table.
+const optionBoxes = (page) => page.evaluate(() => [...panelOptionBoxes]);
 
 describe("outside VRQ", () => {
   test("without the web view's bridge it only says where it works", async () => {
@@ -115,12 +117,12 @@ describe("inside VRQ", () => {
   });
 
   test("fills its form from the config object; states without one leave the form alone", async () => {
+    const boxes = await optionBoxes(page);
     const config = { server: "fivem://connect/cidade.exemplo.com:30120", first: "06:00", second: "18:30",
-      autoReconnect: true, discord: false, steam: true, noRestart: false, brasilia: true };
+      ...Object.fromEntries(boxes.map((id, i) => [id, i % 2 === 0])) };
     await deliver(page, { ...stoppedState, config });
     for (const id of ["server", "first", "second"]) assert.equal(await page.inputValue(`#${id}`), config[id], id);
-    for (const id of ["autoReconnect", "discord", "steam", "noRestart", "brasilia"])
-      assert.equal(await page.isChecked(`#${id}`), config[id], id);
+    for (const id of boxes) assert.equal(await page.isChecked(`#${id}`), config[id], id);
     assert.equal(await page.inputValue("#webhook"), "");
 
     await page.fill("#server", "outra.cidade:30120");
@@ -129,7 +131,7 @@ describe("inside VRQ", () => {
   });
 
   test("save and start post the form lines; each box has its place in the options", async () => {
-    const boxes = ["autoReconnect", "discord", "steam", "noRestart", "brasilia"];
+    const boxes = await optionBoxes(page);
     await deliver(page, stoppedState);
     await page.fill("#server", "cidade.exemplo.com:30120");
     await page.fill("#first", "06:00");
@@ -140,7 +142,8 @@ describe("inside VRQ", () => {
       assert.equal((await posted(page)).at(-1), `save\ncidade.exemplo.com:30120\n06:00\n\n${options}\n`, box);
     }
     await page.click("#startStop");
-    assert.equal((await posted(page)).at(-1), "start\ncidade.exemplo.com:30120\n06:00\n\n00001\n");
+    const lastOnly = boxes.map((_, i) => (i === boxes.length - 1 ? "1" : "0")).join("");
+    assert.equal((await posted(page)).at(-1), `start\ncidade.exemplo.com:30120\n06:00\n\n${lastOnly}\n`);
   });
 
   test("the webhook line: empty keeps it, - clears it, a new address replaces it", async () => {

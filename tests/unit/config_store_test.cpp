@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "base/control_ids.h"
+#include "base/settings.h"
 #include "os/data_protection.h"
 #include "os/files.h"
 #include "sim_fixture.h"
@@ -28,9 +29,8 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         // The controls as the window creates them.
-        sim::ControlState(OpenDiscordBox).checked = true;
-        sim::ControlState(OpenSteamBox).checked = true;
-        sim::ControlState(AutoReconnectBox).checked = true;
+        for (const Setting& setting : kSettings)
+            sim::ControlState(setting.control).checked = setting.checkedAtStart;
     }
 
     static void Write(const std::string& bytes) { sim::PutFile(DataFile(L"config.txt"), bytes); }
@@ -151,7 +151,7 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
 
     for (int id : {ServerEdit, Restart1Edit, Restart2Edit, WebhookEdit})
         sim::ControlState(id).text = L"?";
-    for (int id : {OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox})
+    for (int id : kCheckBoxes)
         sim::ControlState(id).checked = false;
     LoadConfiguration();
     EXPECT_EQ(Box(ServerEdit).text, L"cidade.com.br:30120");
@@ -173,7 +173,8 @@ TEST_F(ConfigurationTest, EachBoxHasItsOwnLine) {
     const Case cases[] = {
         {AutoReconnectBox, 3}, {OpenDiscordBox, 4}, {OpenSteamBox, 5}, {NoRestartBox, 6}, {BrasiliaBox, 8},
     };
-    const int boxes[] = {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox};
+    ASSERT_EQ(std::size(cases), kCheckBoxes.size());  // every box of the table has its line here
+    const auto& boxes = kCheckBoxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + 1);
         for (int box : boxes)
@@ -181,8 +182,8 @@ TEST_F(ConfigurationTest, EachBoxHasItsOwnLine) {
         SaveConfiguration();
         const auto lines = FileLines(L"config.txt");
         ASSERT_EQ(lines.size(), 9u);
-        for (std::size_t line : {3u, 4u, 5u, 6u, 8u})
-            EXPECT_EQ(lines[line], line == c.line ? "1" : "0") << "line " << line + 1;
+        for (const Case& other : cases)
+            EXPECT_EQ(lines[other.line], other.line == c.line ? "1" : "0") << "line " << other.line + 1;
 
         for (int box : boxes)
             sim::ControlState(box).checked = box != c.box;

@@ -6,12 +6,16 @@
 #include "base/activity_log.h"
 #include "engine_fixture.h"
 #include "panel/panel_command_queue.h"
+#include "panel/panel_options.h"
 #include "panel_buttons.h"
 
 namespace {
 
 constexpr auto kMainWindow = os::WindowHandle{0x5150};
-constexpr const wchar_t* kStartWithReconnect = L"start\nhost:30120\n\n\n10000\n";
+// Forms with the first box (automatic reconnection) alone checked, and with none.
+const std::wstring kStartWithReconnect =
+    L"start\nhost:30120\n\n\n1" + std::wstring(kPanelOptionBoxes.size() - 1, L'0') + L"\n";
+const std::wstring kSaveWithoutBoxes = L"save\nhost:30120\n\n\n" + std::wstring(kPanelOptionBoxes.size(), L'0') + L"\n";
 
 // The wake-ups the window was sent (the update check's own messages aside).
 std::size_t TakeWakeUps() {
@@ -46,7 +50,7 @@ TEST_F(PanelMessageQueue, StartAndClearRunFromTheWindowsLoopAfterTheCallbackRetu
         const wchar_t* caption;
     };
     const Case cases[] = {
-        {kStartWithReconnect, StartStopButton, L"VRQ - Permissao"},
+        {kStartWithReconnect.c_str(), StartStopButton, L"VRQ - Permissao"},
         {L"clear", ClearButton, L"VRQ - Confirmar limpeza"},
         {L"clear\nextra", ClearButton, L"VRQ - Confirmar limpeza"},
     };
@@ -88,7 +92,7 @@ TEST_F(PanelMessageQueue, OtherMessagesRunAtOnceWhileNothingWaits) {
     };
     const Case cases[] = {
         {L"test", {SelfTestButton}, 0},
-        {L"save\nhost:30120\n\n\n00000\n", {SaveButton}, 0},
+        {kSaveWithoutBoxes.c_str(), {SaveButton}, 0},
         {L"stop", {}, 0},
         {L"ready", {}, 1},
         {L"ready\n", {}, 0},  // a command to the panel, but not exactly "ready"
@@ -107,7 +111,7 @@ TEST_F(PanelMessageQueue, OtherMessagesRunAtOnceWhileNothingWaits) {
 }
 
 TEST_F(PanelMessageQueue, MessagesAfterAWaitingCommandKeepThePagesOrder) {
-    for (const wchar_t* message : {L"clear", L"test", L"ready", L"stop", kStartWithReconnect, L"stop"})
+    for (const wchar_t* message : {L"clear", L"test", L"ready", L"stop", kStartWithReconnect.c_str(), L"stop"})
         ReceivePanelMessage(kMainWindow, message);
     EXPECT_TRUE(PressedButtons().empty());
     EXPECT_TRUE(sim::PanelMessages().empty());

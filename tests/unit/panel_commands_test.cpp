@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine_fixture.h"
 #include "notify/discord_webhook.h"
 #include "panel/panel_bridge.h"
+#include "panel/panel_options.h"
 #include "panel_buttons.h"
 
 namespace {
@@ -18,6 +20,18 @@ std::wstring NoticeOf(const std::wstring& json) {
     const std::wstring marker = L",\"notice\":\"";
     const std::size_t from = json.find(marker) + marker.size();
     return json.substr(from, json.find(L"\",\"logs\":", from) - from);
+}
+
+// An options line: the given first boxes, then every other box unchecked.
+std::wstring Options(std::wstring first) {
+    first.resize(std::max(first.size(), kPanelOptionBoxes.size()), L'0');
+    return first;
+}
+std::wstring LastOptionOnly() { return Options(L"").substr(1) + L"1"; }
+std::vector<bool> BoxesOf(const std::wstring& options) {
+    std::vector<bool> boxes;
+    for (wchar_t c : options) boxes.push_back(c == L'1');
+    return boxes;
 }
 
 bool HasConfig(const std::wstring& json) { return json.find(L",\"config\":{") != std::wstring::npos; }
@@ -35,7 +49,7 @@ FormControls ReadFormControls() {
                       sim::ControlState(Restart2Edit).text,
                       sim::ControlState(WebhookEdit).text,
                       {}};
-    for (int box : {AutoReconnectBox, OpenDiscordBox, OpenSteamBox, NoRestartBox, BrasiliaBox})
+    for (int box : kPanelOptionBoxes)
         form.boxes.push_back(sim::ControlState(box).checked);
     return form;
 }
@@ -75,13 +89,13 @@ TEST_F(PanelCommandTest, StartWritesTheFormAsReceivedAndStartsAfterTheConfirmati
     sim::SetTick(kPlainStart + 777);
     sim::QueueAnswer(os::BoxAnswer::Yes);
 
-    const std::wstring state = Send(L"start\nfivem://connect/host:30120\n06:00\n18:00\n10000\n");
+    const std::wstring state = Send(L"start\nfivem://connect/host:30120\n06:00\n18:00\n" + Options(L"1") + L"\n");
 
     EXPECT_EQ(PressedButtons(), std::vector<int>{StartStopButton});  // no check box click on the way
     EXPECT_EQ(serverAtStart, L"fivem://connect/host:30120");
     EXPECT_EQ(sim::ControlState(Restart1Edit).text, L"06:00");
     EXPECT_EQ(sim::ControlState(Restart2Edit).text, L"18:00");
-    EXPECT_EQ(ReadFormControls().boxes, (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(ReadFormControls().boxes, BoxesOf(Options(L"1")));
     EXPECT_EQ(sim::ControlState(WebhookEdit).text, kKeptWebhook);
     ASSERT_EQ(sim::ShownBoxes().size(), 1u);
     EXPECT_EQ(sim::ShownBoxes()[0].caption, L"VRQ - Permissao");
@@ -95,16 +109,18 @@ TEST_F(PanelCommandTest, StartWritesTheFormAsReceivedAndStartsAfterTheConfirmati
 
 TEST_F(PanelCommandTest, ADeclinedConfirmationLeavesMonitoringOff) {
     sim::QueueAnswer(os::BoxAnswer::No);
-    const std::wstring state = Send(L"start\nhost:30120\n\n\n10000\n");
+    const std::wstring state = Send(L"start\nhost:30120\n\n\n" + Options(L"1") + L"\n");
     EXPECT_EQ(PressedButtons(), std::vector<int>{StartStopButton});
     EXPECT_FALSE(monitorSession.monitoringActive);
     EXPECT_NE(state.find(L"{\"monitoring\":false,"), std::wstring::npos);
 }
 
 TEST_F(PanelCommandTest, SaveWithEmptyFieldsAndADashSavesAnEmptyConfigurationWithoutWebhook) {
-    const std::wstring state = Send(L"save\n\n\n\n00000\n-");
+    const std::wstring state = Send(L"save\n\n\n\n" + Options(L"") + L"\n-");
     EXPECT_EQ(PressedButtons(), std::vector<int>{SaveButton});
-    EXPECT_EQ(FileLines(L"config.txt"), (std::vector<std::string>{"", "", "", "0", "0", "0", "0", "", "0"}));
+    std::vector<std::string> emptyFile;
+    for (const Setting& s : kSettings) emptyFile.push_back(s.kind == SettingKind::Check ? "0" : "");
+    EXPECT_EQ(FileLines(L"config.txt"), emptyFile);
     EXPECT_EQ(sim::ControlState(WebhookEdit).text, L"");
     EXPECT_EQ(NoticeOf(state), L"");
     EXPECT_FALSE(monitorSession.monitoringActive);
@@ -115,26 +131,26 @@ TEST_F(PanelCommandTest, AFormFailingAnyCheckChangesNothingAndSendsTheNoticeOnce
     std::wstring otherCase = prefix;
     otherCase[8] = L'D';  // the host's first letter
     const std::wstring forms[] = {
-        L"start\n\n06:00\n18:00\n10000\n",
-        L"start\n   \n\n\n00000\n",
+        L"start\n\n06:00\n18:00\n" + Options(L"1") + L"\n",
+        L"start\n   \n\n\n" + Options(L"") + L"\n",
         L"start\nhost:30120",  // missing lines are empty, and so is the options line
         L"save",
-        L"save\n   \n\n\n00000\n",
-        L"save\nhost/x\n\n\n00000\n",
-        L"save\nfivem://connect/\n\n\n00000\n",
-        L"save\nh:1\n24:00\n\n00000\n",
-        L"save\nh:1\n7:30\n\n00000\n",
-        L"save\nh:1\n\n07-30\n00000\n",
-        L"save\nh:1\n\n07:60\n00000\n",
-        L"save\nh:1\n 07:30\n\n00000\n",  // no line is trimmed
-        L"save\nh:1\n\n\n0000\n",
-        L"save\nh:1\n\n\n000000\n",
-        L"save\nh:1\n\n\n00200\n",
-        L"save\nh:1\n\n\n0101 \n",
-        L"save\nh:1\n\n\n00000\n" + prefix.substr(0, prefix.size() - 1),
-        L"save\nh:1\n\n\n00000\n" + otherCase + L"1/x",
-        L"save\nh:1\n\n\n00000\n--",
-        L"save\nh:1\n\n\n00000\n " + prefix + L"1/x",
+        L"save\n   \n\n\n" + Options(L"") + L"\n",
+        L"save\nhost/x\n\n\n" + Options(L"") + L"\n",
+        L"save\nfivem://connect/\n\n\n" + Options(L"") + L"\n",
+        L"save\nh:1\n24:00\n\n" + Options(L"") + L"\n",
+        L"save\nh:1\n7:30\n\n" + Options(L"") + L"\n",
+        L"save\nh:1\n\n07-30\n" + Options(L"") + L"\n",
+        L"save\nh:1\n\n07:60\n" + Options(L"") + L"\n",
+        L"save\nh:1\n 07:30\n\n" + Options(L"") + L"\n",  // no line is trimmed
+        L"save\nh:1\n\n\n" + Options(L"").substr(1) + L"\n",
+        L"save\nh:1\n\n\n" + Options(L"") + L"0\n",
+        L"save\nh:1\n\n\n" + Options(L"002") + L"\n",
+        L"save\nh:1\n\n\n" + Options(L"0101 ") + L"\n",
+        L"save\nh:1\n\n\n" + Options(L"") + L"\n" + prefix.substr(0, prefix.size() - 1),
+        L"save\nh:1\n\n\n" + Options(L"") + L"\n" + otherCase + L"1/x",
+        L"save\nh:1\n\n\n" + Options(L"") + L"\n--",
+        L"save\nh:1\n\n\n" + Options(L"") + L"\n " + prefix + L"1/x",
     };
     const FormControls before = ReadFormControls();
     for (const std::wstring& form : forms) {
@@ -155,25 +171,25 @@ TEST_F(PanelCommandTest, EveryAcceptedFormIsWrittenAndSaved) {
         std::vector<bool> boxes;
     };
     const Case cases[] = {
-        {L"save\nh:1\n00:00\n23:59\n01010\n",
+        {L"save\nh:1\n00:00\n23:59\n" + Options(L"0101") + L"\n",
          L"h:1",
          L"00:00",
          L"23:59",
          kKeptWebhook,
-         {false, true, false, true, false}},
-        {L"save\n connect Host:30120 \n\n\n11111\n" + prefix,
+         BoxesOf(Options(L"0101"))},
+        {L"save\n connect Host:30120 \n\n\n" + std::wstring(kPanelOptionBoxes.size(), L'1') + L"\n" + prefix,
          L" connect Host:30120 ",
          L"",
          L"",
          prefix,
-         {true, true, true, true, true}},
-        {L"save\nh:1\n\n\n00001\n" + prefix + L"2/novo\nsexta\nsetima",
+         std::vector<bool>(kPanelOptionBoxes.size(), true)},
+        {L"save\nh:1\n\n\n" + LastOptionOnly() + L"\n" + prefix + L"2/novo\nsexta\nsetima",
          L"h:1",
          L"",
          L"",
          prefix + L"2/novo",
-         {false, false, false, false, true}},
-        {L"save\n\n12:30\n\n00000\n", L"", L"12:30", L"", kKeptWebhook, {false, false, false, false, false}},
+         BoxesOf(LastOptionOnly())},
+        {L"save\n\n12:30\n\n" + Options(L"") + L"\n", L"", L"12:30", L"", kKeptWebhook, BoxesOf(Options(L""))},
     };
     for (const Case& c : cases) {
         sim::ControlState(WebhookEdit).text = kKeptWebhook;
@@ -195,7 +211,9 @@ TEST_F(PanelCommandTest, EveryAcceptedFormIsWrittenAndSaved) {
 TEST_F(PanelCommandTest, FormsAndStopFollowTheMonitoringState) {
     StartMonitoring(false);
     const FormControls before = ReadFormControls();
-    for (const wchar_t* ignored : {L"save\nh:1\n\n\n00000\n", L"start\nh:1\n\n\n00000\n", L"save", L"stop\r"}) {
+    const std::wstring ignoredMessages[] = {L"save\nh:1\n\n\n" + Options(L"") + L"\n",
+                                            L"start\nh:1\n\n\n" + Options(L"") + L"\n", L"save", L"stop\r"};
+    for (const std::wstring& ignored : ignoredMessages) {
         EXPECT_EQ(NoticeOf(Send(ignored)), L"");
         EXPECT_TRUE(monitorSession.monitoringActive);
     }

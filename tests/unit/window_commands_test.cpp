@@ -2,6 +2,7 @@
 
 #include "base/activity_log.h"
 #include "base/control_ids.h"
+#include "base/settings.h"
 #include "sim_fixture.h"
 #include "vrq_version.h"
 
@@ -79,7 +80,7 @@ TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
 TEST_F(WindowCommandsTest, SaveAndClearReachTheirOperations) {
     sim::QueueAnswer(os::BoxAnswer::Yes);
     RunButtonCommand(SaveButton);
-    EXPECT_EQ(FileLines(L"config.txt").size(), 9u);
+    EXPECT_EQ(FileLines(L"config.txt").size(), std::size(kSettings));
     RunButtonCommand(ClearButton);
     EXPECT_EQ(sim::ShownBoxes().size(), 1u);
     EXPECT_EQ(sim::ControlState(LogBox).text, L"");
