@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::size_t kLists = 9;
+constexpr std::size_t kLists = kPhraseListCount;
 
 struct BuiltIn {
     const char* phrase;

@@ -14,13 +14,22 @@ struct ClassWord {
     PhraseList list;
 };
 
-const ClassWord kClassWords[] = {
+constexpr ClassWord kClassWords[] = {
     {"desconexao", PhraseList::Disconnect},          {"punicao", PhraseList::ExplicitPunishment},
     {"palavra-punicao", PhraseList::PunishmentWord}, {"restricao-plataforma", PhraseList::PlatformRestriction},
     {"reinicio", PhraseList::ServerRestart},         {"erro-conexao", PhraseList::ConnectionError},
     {"queda-rede", PhraseList::NetworkDrop},         {"expulsao-geral", PhraseList::MassKick},
     {"motivo-expulsao", PhraseList::KickReason},
 };
+
+// One class word for every list, in the lists' order.
+constexpr bool OneWordPerListInOrder() {
+    if (std::size(kClassWords) != kPhraseListCount) return false;
+    for (unsigned i = 0; i < kPhraseListCount; ++i)
+        if (kClassWords[i].list != static_cast<PhraseList>(i)) return false;
+    return true;
+}
+static_assert(OneWordPerListInOrder(), "every phrase list needs its class word in frases.tsv");
 
 std::optional<PhraseList> ListOfWord(const std::wstring& word) {
     const std::string folded = FoldPhrase(word);

@@ -1,5 +1,8 @@
 #include "detect/reason_catalogue.h"
 
+#include <limits>
+#include <tuple>
+
 #include "detect/phrase_matcher.h"
 
 namespace {
@@ -54,6 +57,17 @@ constexpr PhraseMarks Mark(PhraseList list) { return static_cast<PhraseMarks>(1u
 constexpr PhraseMarks kDisconnectScreen = 1u << 9;
 // A restart phrase found after a kick's reason marker.
 constexpr PhraseMarks kKickForRestart = 1u << 10;
+// Each list marks a bit of its own; the two marks of the catalogue's own stand
+// above them all, apart, and every mark fits PhraseMarks (a line's ranking is
+// indexed by the marks).
+constexpr unsigned kListMarks = (1u << kPhraseListCount) - 1;
+static_assert(kPhraseListCount <= 16 && (kListMarks & kDisconnectScreen) == 0 && (kListMarks & kKickForRestart) == 0,
+              "a list's mark collides with the disconnect screen's or the kick-for-restart's");
+static_assert(kDisconnectScreen != kKickForRestart, "the catalogue's own marks need a bit each");
+static_assert((kListMarks | kDisconnectScreen | kKickForRestart) <= std::numeric_limits<PhraseMarks>::max(),
+              "a mark does not fit PhraseMarks");
+static_assert(std::tuple_size_v<MarksRanking> == std::size_t{1} << (8 * sizeof(PhraseMarks)),
+              "the ranking must hold every combination of marks");
 constexpr MarksInOrder kRestartAfterKickReason{Mark(PhraseList::KickReason), Mark(PhraseList::ServerRestart),
                                                kKickForRestart};
 
@@ -93,20 +107,47 @@ BookRule RuleOf(PhraseMarks marks) {
 // Lines combine by the largest class, except that a punishment beats them all.
 constexpr std::uint8_t kPunishmentRank = 6;
 
+// A line's rank; the switch names every class, so that a new one is placed.
+constexpr std::uint8_t RankOf(ReasonClass reason) {
+    switch (reason) {
+        case ReasonClass::None:
+        case ReasonClass::RestartNotice:
+        case ReasonClass::RestartConfirmed:
+        case ReasonClass::ConnectionError:
+        case ReasonClass::UnexplainedDisconnect: return static_cast<std::uint8_t>(reason);
+        case ReasonClass::Punishment: return kPunishmentRank;
+    }
+    return 0;
+}
+
+constexpr ReasonClass ClassOfRank(std::uint8_t rank) {
+    return rank == kPunishmentRank ? ReasonClass::Punishment : static_cast<ReasonClass>(rank);
+}
+
+// The precedence of lines in a block, lowest first; each rank names its class back.
+constexpr ReasonClass kLinePrecedence[] = {ReasonClass::None,
+                                           ReasonClass::RestartNotice,
+                                           ReasonClass::RestartConfirmed,
+                                           ReasonClass::ConnectionError,
+                                           ReasonClass::UnexplainedDisconnect,
+                                           ReasonClass::Punishment};
+constexpr bool RanksFollowThePrecedence() {
+    for (std::size_t i = 0; i < std::size(kLinePrecedence); ++i) {
+        if (ClassOfRank(RankOf(kLinePrecedence[i])) != kLinePrecedence[i]) return false;
+        if (i > 0 && RankOf(kLinePrecedence[i - 1]) >= RankOf(kLinePrecedence[i])) return false;
+    }
+    return RankOf(ReasonClass::None) == 0;  // the ranking starts zeroed: no marks rank as None
+}
+static_assert(RanksFollowThePrecedence(), "a class's rank is out of the lines' precedence");
+
 MarksRanking RankingOfLines() {
     MarksRanking ranking{};
-    for (std::size_t marks = 0; marks < ranking.size(); ++marks) {
-        const ReasonClass reason = ClassOf(static_cast<PhraseMarks>(marks));
-        ranking[marks] = reason == ReasonClass::Punishment ? kPunishmentRank : static_cast<std::uint8_t>(reason);
-    }
+    for (std::size_t marks = 0; marks < ranking.size(); ++marks)
+        ranking[marks] = RankOf(ClassOf(static_cast<PhraseMarks>(marks)));
     return ranking;
 }
 
 const MarksRanking kLineRanking = RankingOfLines();
-
-ReasonClass ClassOfRank(std::uint8_t rank) {
-    return rank == kPunishmentRank ? ReasonClass::Punishment : static_cast<ReasonClass>(rank);
-}
 
 std::vector<MatcherPhrase> AllPhrases(const std::vector<BookPhrase>& book) {
     std::vector<MatcherPhrase> phrases;

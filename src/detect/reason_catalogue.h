@@ -33,6 +33,9 @@ enum class PhraseList : std::uint8_t {
     MassKick,     // everyone kicked at once: never the player's punishment
     KickReason,   // a personal kick's reason marker: an explicit punishment, unless a restart phrase follows
 };
+// A new list goes last above and is counted here; the catalogue's marks and the
+// phrase book's class words are checked against this count when compiled.
+inline constexpr unsigned kPhraseListCount = static_cast<unsigned>(PhraseList::KickReason) + 1;
 
 // The phrase book's rules beyond the catalogue's precedence, when one of them
 // decided a text (without it the text would be of another class):

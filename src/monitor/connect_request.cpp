@@ -26,16 +26,16 @@ void RequestFiveMConnect() {
     s.requestGuardActive = true;
     s.nextAttemptTick = now + 5000;
     if (!outcome.accepted) {
-        s.awaitingLaunch = false;
+        s.attemptWait = AttemptWait{};
         LogActivity(L"ERRO: Explorer nao aceitou abrir a URL do FiveM. Win32: " + std::to_wstring(outcome.error));
         return;
     }
-    s.launchRequestTick = s.connectRequestTick = now;
+    s.connectRequestTick = now;
     s.loadWatchDone = false;
     s.gtaSeen = false;
     s.absentTicks = 0;
     s.launchDetected = IsFiveMRunning();
-    s.awaitingLaunch = true;
+    s.attemptWait = AttemptWait{.awaitingLaunch = true, .launchRequestTick = now};
     LogActivity(L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...");
     NotifyDiscord(L"Abertura/reconexao FiveM solicitada");
     LogActivity(L"Aguardando processo FiveM; o aceite do Explorer nao confirma conexao ao servidor.");

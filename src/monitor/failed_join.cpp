@@ -12,5 +12,5 @@ void EndFailedJoin(std::uint32_t now) {
         L"responder.");
     // The join is new evidence of its own: the spacing that keeps detectors from
     // asking twice for one disconnection does not hold it back.
-    if (!s.recoveryRequested) RaiseRecoveryRequest(now, RecoveryCause::JoinFailed);
+    if (!s.recoveryRequest.requested) RaiseRecoveryRequest(now, RecoveryCause::JoinFailed);
 }

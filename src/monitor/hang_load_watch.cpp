@@ -63,7 +63,6 @@ void RunLoadWatch() {
     NotifyDiscord(L"VRQ: possivel travamento no carregamento apos 6 minutos; solicitando fechamento do FiveM.");
     if (FindFiveMWindow() == os::kNoWindow) return;
     if (os::IsControlChecked(AutoReconnectBox)) {
-        s.recoveryPending = true;
-        s.recoveryDueTick = now;
+        s.scheduledRecovery = ScheduledRecovery{.pending = true, .dueTick = now};
     }
 }

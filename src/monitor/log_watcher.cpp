@@ -80,8 +80,7 @@ void ReportCrashRules(const std::string& block, std::uint32_t now) {
 // run's one notice.
 void RequestLogRecovery(std::uint32_t now, RecoveryCause cause) {
     MonitorSession& s = monitorSession;
-    if (!IsWithinLoadWindow() && !s.recoveryRequested && !RecoveryRecentlyScheduled(now))
-        RaiseRecoveryRequest(now, cause);
+    if (MayRequestRecovery(now, WhileRecoveryPending::AskAnyway)) RaiseRecoveryRequest(now, cause);
     if (s.watch.logDisconnectNoticeGiven) return;
     s.watch.logDisconnectNoticeGiven = true;
     LogActivity(L"Log local: possivel desconexao detectada. Confirmar estado do jogo antes de recuperar.");
@@ -92,7 +91,7 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
     MonitorSession& s = monitorSession;
     const LogBlockVerdict verdict = JudgeLogBlock(block);
     if (verdict.action == LogBlockAction::SuspendForPlatformLicence) {
-        s.recoveryRequested = false;
+        s.recoveryRequest = RecoveryRequest{};
         SuspendForPunishment(true);
         return;
     }
@@ -104,13 +103,13 @@ void ActOnBlock(const std::string& block, std::uint32_t now) {
             if (!IsWithinLoadWindow()) SuspendReconnect(kLogDisconnectReason);
             break;
         case LogBlockAction::SuspendForPunishment:
-            s.recoveryRequested = false;
-            s.recoveryPending = false;
+            s.recoveryRequest = RecoveryRequest{};
+            s.scheduledRecovery = ScheduledRecovery{};
             SuspendForPunishment(false);
             break;
         case LogBlockAction::RequestRecovery:
             if (verdict.reason == ReasonClass::ConnectionError && IsWithinLoadWindow()) EndFailedJoin(now);
-            if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequested)
+            if (verdict.reason == ReasonClass::RestartConfirmed && !s.recoveryRequest.requested)
                 LogActivity(L"RR confirmado pelo motivo da desconexao; horario local do Windows.");
             RequestLogRecovery(now, verdict.reason == ReasonClass::RestartConfirmed ? RecoveryCause::RestartConfirmed
                                                                                     : RecoveryCause::ConnectionDropped);

@@ -1,7 +1,7 @@
 // MonitorSession: the one process-wide record of monitoring state, owned by the
 // user-interface thread. Tick fields are 32-bit millisecond ticks compared by
 // unsigned difference, 0 while nothing is recorded; nextAttemptTick and
-// recoveryDueTick are compared by the sign of the difference instead.
+// scheduledRecovery.dueTick are compared by the sign of the difference instead.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,33 @@ struct WatchState {
     std::uint32_t lastHangCheckTick = 0;
     std::int32_t unresponsiveChecks = 0;
     bool logDisconnectNoticeGiven = false;
+};
+
+// The attempt under way: first the wait for Discord and Steam, then the wait
+// for FiveM's process after the connect request (never both at once); reset
+// whole whenever the attempt ends or is called off.
+struct AttemptWait {
+    bool preparingDependencies = false;
+    std::uint32_t dependenciesSinceTick = 0;
+    bool awaitingLaunch = false;
+    std::uint32_t launchRequestTick = 0;
+};
+
+// A detector's request for a recovery, raised at tick, settling for 5 s;
+// reset whole when it is acted on or taken back.
+struct RecoveryRequest {
+    bool requested = false;
+    std::uint32_t tick = 0;
+    // The request waited while automatic reconnection was not allowed: it is
+    // dropped, never acted on, once reconnection is allowed again.
+    bool stale = false;
+};
+
+// A recovery scheduled to be carried out once its due tick comes; reset whole
+// when it is carried out or called off.
+struct ScheduledRecovery {
+    bool pending = false;
+    std::uint32_t dueTick = 0;
 };
 
 // A process held open across ticks; see process_view.cpp.
@@ -55,29 +82,21 @@ struct MonitorSession {
     bool panelShown = false;
     bool monitoringActive = false;
     bool fivemSeen = false;
-    bool preparingDependencies = false;
-    bool awaitingLaunch = false;
+    AttemptWait attemptWait;
     bool gtaSeen = false;
     bool requestGuardActive = false;
     std::int32_t absentTicks = 0;
-    std::uint32_t dependenciesSinceTick = 0;
     std::uint32_t nextAttemptTick = 0;
-    std::uint32_t launchRequestTick = 0;
     std::uint32_t lastRequestTick = 0;
     bool launchDetected = false;
     bool networkDown = false;
     bool loadWatchDone = false;
-    bool recoveryPending = false;
     std::uint32_t attemptCount = 0;
+    RecoveryRequest recoveryRequest;
+    ScheduledRecovery scheduledRecovery;
     std::uint32_t connectRequestTick = 0;
     std::uint32_t lastFailureNoticeTick = 0;
-    std::uint32_t recoveryDueTick = 0;
     std::int32_t recoveriesInWindow = 0;
-    std::uint32_t recoveryRequestTick = 0;
-    bool recoveryRequested = false;
-    // The request waited while automatic reconnection was not allowed: it is
-    // dropped, never acted on, once reconnection is allowed again.
-    bool recoveryRequestStale = false;
     bool reconnectSuspended = false;
     // The fixed name of the reason the run was suspended for, as the history keeps it.
     std::wstring suspensionName;
@@ -103,4 +122,3 @@ struct MonitorSession {
 };
 
 extern MonitorSession monitorSession;
-

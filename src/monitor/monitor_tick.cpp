@@ -68,7 +68,8 @@ void CheckLauncherWithoutGta() {
     MonitorSession& s = monitorSession;
     const bool gtaFound = IsFiveMGameRunning();
     const std::uint32_t now = os::TickCount32();
-    const bool busy = s.awaitingLaunch || s.preparingDependencies || s.recoveryPending || s.recoveryRequested;
+    const bool busy = s.attemptWait.awaitingLaunch || s.attemptWait.preparingDependencies ||
+                      s.scheduledRecovery.pending || s.recoveryRequest.requested;
     if (IsWithinLoadWindow() || s.gtaSeen || gtaFound || busy || !IsFiveMLauncherRunning()) {
         s.launcherWithoutGtaSinceTick = 0;
         if (gtaFound) s.launcherWithoutGtaReported = false;
@@ -98,8 +99,7 @@ void RunPresenceLogic() {
     if (s.fivemSeen) {
         if (++s.absentTicks < kClosureTicks) return;
         s.fivemSeen = false;
-        s.awaitingLaunch = false;
-        s.preparingDependencies = false;
+        s.attemptWait = AttemptWait{};
         s.absentTicks = 0;
         if (s.reconnectSuspended || !os::IsControlChecked(AutoReconnectBox)) {
             LogActivity(L"FiveM fechado. Reconexao automatica desativada; monitoramento continua ativo.");
@@ -109,7 +109,7 @@ void RunPresenceLogic() {
             s.nextAttemptTick = os::TickCount32() + kAttemptSpacingMs;
         }
     }
-    if (!ReconnectionAllowed() || s.preparingDependencies || s.awaitingLaunch) return;
+    if (!ReconnectionAllowed() || s.attemptWait.preparingDependencies || s.attemptWait.awaitingLaunch) return;
     if (static_cast<std::int32_t>(os::TickCount32() - s.nextAttemptTick) < 0) return;
     StartReconnectAttempt();
     s.nextAttemptTick = os::TickCount32() + kAttemptSpacingMs;

@@ -24,7 +24,7 @@ void ResetRunState(MonitorSession& s) {
     s.watch = WatchState{};
     s.connectRequestTick = 0;
     s.loadWatchDone = false;
-    s.recoveryRequested = false;
+    s.recoveryRequest = RecoveryRequest{};
     s.launcherWithoutGtaSinceTick = 0;
     s.launcherWithoutGtaReported = false;
     s.lastOcrStartTick = 0;
@@ -53,9 +53,8 @@ void ToggleMonitoring() {
     s.monitoringActive = !s.monitoringActive;
     ResetRunState(s);
     if (!s.monitoringActive) {
-        s.recoveryPending = false;
-        s.preparingDependencies = false;
-        s.awaitingLaunch = false;
+        s.scheduledRecovery = ScheduledRecovery{};
+        s.attemptWait = AttemptWait{};
     } else {
         // The panel counts its seconds from here, never from the computer's start.
         s.panelStartTick = os::TickCount64();

@@ -7,7 +7,6 @@
 #include "base/control_ids.h"
 #include "base/due_every.h"
 #include "detect/reason_catalogue.h"
-#include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/recovery.h"
@@ -43,8 +42,15 @@ VrqOcrResult TakeResult(std::future<VrqOcrResult>& task) {
     }
 }
 
+void RequestRecoveryForRestart() {
+    const std::uint32_t now = os::TickCount32();
+    if (!MayRequestRecovery(now, WhileRecoveryPending::HoldBack)) return;
+    RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
+    LogActivity(os::IsControlChecked(AutoReconnectBox) ? L"OCR: RR confirmado; recuperacao autorizada em 5 segundos."
+                                                       : L"OCR: RR confirmado; reconexao desativada.");
+}
+
 void ActOnText(const VrqOcrResult& result) {
-    MonitorSession& s = monitorSession;
     const TextReasons reasons = FindReasons(std::wstring_view(result.text));
     if (reasons.platformRestriction) {
         SuspendForPunishment(true);
@@ -53,16 +59,15 @@ void ActOnText(const VrqOcrResult& result) {
     // A reason shown outside a disconnect screen may be chat or a server's
     // banner; only the disconnect screen speaks for the connection.
     if (!reasons.disconnectScreen) return;
-    if (reasons.reason == ReasonClass::Punishment) {
-        SuspendForPunishment(false);
-        return;
+    switch (reasons.reason) {
+        case ReasonClass::Punishment: SuspendForPunishment(false); break;
+        case ReasonClass::RestartConfirmed: RequestRecoveryForRestart(); break;
+        // The log and the window's own texts answer for these.
+        case ReasonClass::None:
+        case ReasonClass::RestartNotice:
+        case ReasonClass::ConnectionError:
+        case ReasonClass::UnexplainedDisconnect: break;
     }
-    if (reasons.reason != ReasonClass::RestartConfirmed) return;
-    const std::uint32_t now = os::TickCount32();
-    if (IsWithinLoadWindow() || s.recoveryPending || s.recoveryRequested || RecoveryRecentlyScheduled(now)) return;
-    RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
-    LogActivity(os::IsControlChecked(AutoReconnectBox) ? L"OCR: RR confirmado; recuperacao autorizada em 5 segundos."
-                                                       : L"OCR: RR confirmado; reconexao desativada.");
 }
 
 // Past its limit the reading is asked to stop and counts as the run's problem;

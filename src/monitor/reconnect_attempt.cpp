@@ -61,8 +61,7 @@ void StartReconnectAttempt() {
     if (!CityAllowsAttempt(address)) return;
     ++s.attemptCount;
     NoteRunEvent(RunEvent::ReconnectAttempt, std::to_wstring(s.attemptCount));
-    s.preparingDependencies = true;
-    s.dependenciesSinceTick = os::TickCount32();
+    s.attemptWait = AttemptWait{.preparingDependencies = true, .dependenciesSinceTick = os::TickCount32()};
     LogActivity(L"Preparando Discord e Steam antes do FiveM...");
     if (os::IsControlChecked(OpenDiscordBox) && !IsProcessRunning(L"discord.exe")) {
         LogActivity(LaunchDependency(L"discord.exe", L"discord://", L"Discord\\Update.exe")
@@ -78,17 +77,17 @@ void StartReconnectAttempt() {
 
 void WaitForDependencies() {
     MonitorSession& s = monitorSession;
-    if (!s.preparingDependencies) return;
+    if (!s.attemptWait.preparingDependencies) return;
     const bool discord = DiscordReady();
     const bool steam = SteamReady();
     if (discord && steam) {
-        s.preparingDependencies = false;
+        s.attemptWait = AttemptWait{};
         LogActivity(L"Dependencias em execucao. Abrindo FiveM...");
         RequestFiveMConnect();
         return;
     }
-    if (Since(s.dependenciesSinceTick) < kDependencyWaitMs) return;
-    s.preparingDependencies = false;
+    if (Since(s.attemptWait.dependenciesSinceTick) < kDependencyWaitMs) return;
+    s.attemptWait = AttemptWait{};
     LogActivity(std::wstring(L"Limite de 10 segundos. Discord pronto: ") + YesNo(discord) + L"; Steam pronta: " +
                 YesNo(steam) + L".");
     LogActivity(
@@ -99,17 +98,17 @@ void WaitForDependencies() {
 
 void WaitForFiveMLaunch() {
     MonitorSession& s = monitorSession;
-    if (!s.awaitingLaunch) return;
+    if (!s.attemptWait.awaitingLaunch) return;
     if (IsFiveMRunning()) {
         s.launchDetected = true;
         s.fivemSeen = true;
-        s.awaitingLaunch = false;
+        s.attemptWait = AttemptWait{};
         LogActivity(
             L"Processo do FiveM detectado. Monitoramento de encerramento ativo; conexao ao servidor ainda nao "
             L"confirmada.");
         return;
     }
-    if (Since(s.launchRequestTick) < kLaunchWaitMs) return;
-    s.awaitingLaunch = false;
+    if (Since(s.attemptWait.launchRequestTick) < kLaunchWaitMs) return;
+    s.attemptWait = AttemptWait{};
     LogActivity(L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log.");
 }

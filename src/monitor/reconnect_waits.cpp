@@ -4,8 +4,7 @@
 #include "monitor/monitor_session.h"
 
 void CancelReconnectWaits() {
-    monitorSession.preparingDependencies = false;
-    monitorSession.awaitingLaunch = false;
-    monitorSession.recoveryPending = false;
+    monitorSession.attemptWait = AttemptWait{};
+    monitorSession.scheduledRecovery = ScheduledRecovery{};
     CancelCityWait();
 }

@@ -5,6 +5,7 @@
 #include "base/control_ids.h"
 #include "base/run_history.h"
 #include "base/text.h"
+#include "monitor/hang_load_watch.h"
 #include "monitor/monitor_session.h"
 #include "monitor/process_inspection.h"
 #include "monitor/process_view.h"
@@ -29,35 +30,38 @@ bool RecoveryRecentlyScheduled(std::uint32_t now) {
     return last != 0 && now - last <= kRequestSpacingMs;
 }
 
+bool MayRequestRecovery(std::uint32_t now, WhileRecoveryPending whilePending) {
+    const MonitorSession& s = monitorSession;
+    if (s.scheduledRecovery.pending && whilePending == WhileRecoveryPending::HoldBack) return false;
+    return !IsWithinLoadWindow() && !s.recoveryRequest.requested && !RecoveryRecentlyScheduled(now);
+}
+
 void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause) {
     switch (cause) {
         case RecoveryCause::RestartConfirmed: NoteRunEvent(RunEvent::RestartConfirmed); break;
         case RecoveryCause::ConnectionDropped: NoteRunEvent(RunEvent::NetworkDrop, L"conexao"); break;
         case RecoveryCause::JoinFailed: NoteRunEvent(RunEvent::NetworkDrop, L"entrada"); break;
     }
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = now;
-    monitorSession.recoveryRequestStale = false;
+    monitorSession.recoveryRequest = RecoveryRequest{.requested = true, .tick = now};
 }
 
 void DisownRecoveryRequest() {
     // The request stays set, so that the detectors neither ask nor report again
     // for the same evidence while the box is off.
-    if (monitorSession.recoveryRequested) monitorSession.recoveryRequestStale = true;
+    if (monitorSession.recoveryRequest.requested) monitorSession.recoveryRequest.stale = true;
 }
 
 void ProcessRecoveryRequest() {
     MonitorSession& s = monitorSession;
-    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequested) return;
+    if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox) || !s.recoveryRequest.requested) return;
     // Ticking the box starts nothing by itself: old evidence never ends FiveM.
-    if (s.recoveryRequestStale) {
-        s.recoveryRequested = false;
-        s.recoveryRequestStale = false;
+    if (s.recoveryRequest.stale) {
+        s.recoveryRequest = RecoveryRequest{};
         return;
     }
     const std::uint32_t now = os::TickCount32();
-    if (now - s.recoveryRequestTick < kSettleMs) return;
-    s.recoveryRequested = false;
+    if (now - s.recoveryRequest.tick < kSettleMs) return;
+    s.recoveryRequest = RecoveryRequest{};
     if (!IsFiveMRunning()) {
         s.gtaSeen = false;
         s.fivemSeen = false;
@@ -65,7 +69,7 @@ void ProcessRecoveryRequest() {
         LogActivity(L"FiveM ja fechado; abertura agendada.");
         return;
     }
-    if (s.recoveryPending) return;
+    if (s.scheduledRecovery.pending) return;
     // The window is fixed from its first recovery, not sliding, and outlives monitoring runs.
     if (s.recoveryWindowStartTick == 0 || now - s.recoveryWindowStartTick > kWindowMs) {
         s.recoveryWindowStartTick = now;
@@ -83,22 +87,20 @@ void ProcessRecoveryRequest() {
     LogActivity(L"RR/desconexao confirmada em log local: recuperacao FiveM agendada (tentativa " +
                 std::to_wstring(count + 1) + L"/3).");
     NotifyDiscord(L"VRQ: desconexao em log; reinicio controlado do FiveM em andamento.");
-    s.recoveryPending = true;
-    s.recoveryDueTick = now;
+    s.scheduledRecovery = ScheduledRecovery{.pending = true, .dueTick = now};
 }
 
 void RunPendingRecovery() {
     MonitorSession& s = monitorSession;
-    if (!s.recoveryPending) return;
-    if (static_cast<std::int32_t>(os::TickCount32() - s.recoveryDueTick) < 0) return;
-    s.recoveryPending = false;
+    if (!s.scheduledRecovery.pending) return;
+    if (static_cast<std::int32_t>(os::TickCount32() - s.scheduledRecovery.dueTick) < 0) return;
+    s.scheduledRecovery = ScheduledRecovery{};
     if (!s.monitoringActive || !os::IsControlChecked(AutoReconnectBox)) return;
     LogActivity(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.");
     TerminateFiveMProcesses();
     s.gtaSeen = false;
     s.fivemSeen = false;
-    s.awaitingLaunch = false;
-    s.preparingDependencies = false;
+    s.attemptWait = AttemptWait{};
     s.requestGuardActive = false;
     s.absentTicks = 0;
     s.nextAttemptTick = os::TickCount32() + kRetrySpacingMs;

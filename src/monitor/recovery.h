@@ -9,6 +9,14 @@
 bool RecoveryRecentlyScheduled(std::uint32_t now);
 // Why a recovery is asked for, as the player's history tells it.
 enum class RecoveryCause { RestartConfirmed, ConnectionDropped, JoinFailed };
+// What a detector does while a recovery is pending: the window's readers hold
+// back; the log watcher asks anyway, and the 5 s settle drops its request while
+// FiveM still runs.
+enum class WhileRecoveryPending { HoldBack, AskAnyway };
+// A detector may ask for a recovery at now: FiveM is past its load window, no
+// request waits, none was scheduled in the last 120 s and, unless told to ask
+// anyway, none is pending.
+bool MayRequestRecovery(std::uint32_t now, WhileRecoveryPending whilePending);
 // A detector's request for a recovery, raised at now.
 void RaiseRecoveryRequest(std::uint32_t now, RecoveryCause cause);
 // Called on every tick on which automatic reconnection is not allowed: the

@@ -13,9 +13,9 @@ namespace {
 // scheduled, an attempt preparing or waiting for FiveM, or FiveM gone while the
 // presence logic will open it again.
 bool Recovering(const MonitorSession& s) {
-    if (s.recoveryPending || s.preparingDependencies || s.awaitingLaunch) return true;
+    if (s.scheduledRecovery.pending || s.attemptWait.preparingDependencies || s.attemptWait.awaitingLaunch) return true;
     if (!os::IsControlChecked(AutoReconnectBox)) return false;
-    return (s.recoveryRequested && !s.recoveryRequestStale) || !s.fivemSeen;
+    return (s.recoveryRequest.requested && !s.recoveryRequest.stale) || !s.fivemSeen;
 }
 
 }  // namespace

@@ -31,10 +31,9 @@ void SuspendReconnect(const std::wstring& reason) {
     if (monitorSession.reconnectSuspended) return;
     monitorSession.reconnectSuspended = true;
     monitorSession.suspensionName = SuspensionName(reason);
-    monitorSession.preparingDependencies = false;
-    monitorSession.awaitingLaunch = false;
-    monitorSession.recoveryPending = false;
-    monitorSession.recoveryRequested = false;
+    monitorSession.attemptWait = AttemptWait{};
+    monitorSession.scheduledRecovery = ScheduledRecovery{};
+    monitorSession.recoveryRequest = RecoveryRequest{};
     CancelCityWait();
     LogActivity(reason + L" Monitoramento passivo continua; reconexao suspensa ate revisao manual.");
 }

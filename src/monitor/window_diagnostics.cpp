@@ -83,7 +83,7 @@ void DiagnoseFiveMWindows() {
     if (d.punishment) {
         SuspendForPunishment(d.platformLicence);
     } else if (d.serverRestart) {
-        if (!IsWithinLoadWindow() && !s.recoveryPending && !s.recoveryRequested && !RecoveryRecentlyScheduled(now)) {
+        if (MayRequestRecovery(now, WhileRecoveryPending::HoldBack)) {
             RaiseRecoveryRequest(now, RecoveryCause::RestartConfirmed);
             LogActivity(L"RR confirmado na janela; aguardando recuperacao autorizada.");
         }

@@ -7,7 +7,7 @@ class ConnectRequestTest : public EngineTest {};
 
 TEST_F(ConnectRequestTest, AnInvalidAddressIsRefusedBeforeAnythingChanges) {
     for (const std::wstring& address : {std::wstring(181, L'a'), std::wstring(L""), std::wstring(L"cidade com:1"),
-                                       std::wstring(L"cidade.com/x"), std::wstring(L"a\" & calc")}) {
+                                        std::wstring(L"cidade.com/x"), std::wstring(L"a\" & calc")}) {
         sim::ControlState(ServerEdit).text = address;
         const std::uint32_t lastRequestBefore = monitorSession.lastRequestTick;
         RequestFiveMConnect();
@@ -30,11 +30,11 @@ TEST_F(ConnectRequestTest, AnAcceptedRequestArmsTheWaitsAndSaysWhatItDoesNotKnow
     EXPECT_TRUE(sim::ShellCalls()[0].viaExplorer);
     EXPECT_EQ(sim::ShellCalls()[0].file, L"fivem://connect/cidade.com.br:30120");
     const MonitorSession& s = monitorSession;
-    EXPECT_TRUE(s.awaitingLaunch && s.requestGuardActive && s.launchDetected);
+    EXPECT_TRUE(s.attemptWait.awaitingLaunch && s.requestGuardActive && s.launchDetected);
     EXPECT_FALSE(s.gtaSeen || s.loadWatchDone);
     EXPECT_EQ(s.absentTicks, 0);
     EXPECT_EQ(s.lastRequestTick, 70'000u);
-    EXPECT_EQ(s.launchRequestTick, 70'000u);
+    EXPECT_EQ(s.attemptWait.launchRequestTick, 70'000u);
     EXPECT_EQ(s.connectRequestTick, 70'000u);
     EXPECT_EQ(s.nextAttemptTick, 75'000u);
     const std::vector<std::wstring> expected = {
@@ -48,7 +48,7 @@ TEST_F(ConnectRequestTest, AnAcceptedRequestArmsTheWaitsAndSaysWhatItDoesNotKnow
 TEST_F(ConnectRequestTest, WithFiveMClosedTheRequestOnlyWaitsForIt) {
     RequestFiveMConnect();
     EXPECT_FALSE(monitorSession.launchDetected);
-    EXPECT_TRUE(monitorSession.awaitingLaunch);
+    EXPECT_TRUE(monitorSession.attemptWait.awaitingLaunch);
     const std::vector<std::wstring> expected = {
         L"URL enviada ao Explorer (metodo Win+R): fivem://connect/...",
         L"Aguardando processo FiveM; o aceite do Explorer nao confirma conexao ao servidor.",
@@ -60,7 +60,7 @@ TEST_F(ConnectRequestTest, ARefusalArmsTheGuardButNoWait) {
     sim::SetExplorerOutcome({false, 1155});
     RequestFiveMConnect();
     EXPECT_EQ(Messages().back(), L"ERRO: Explorer nao aceitou abrir a URL do FiveM. Win32: 1155");
-    EXPECT_FALSE(monitorSession.awaitingLaunch);
+    EXPECT_FALSE(monitorSession.attemptWait.awaitingLaunch);
     EXPECT_TRUE(monitorSession.requestGuardActive);
     EXPECT_EQ(monitorSession.connectRequestTick, 0u);
 }

@@ -119,7 +119,7 @@ TEST_P(LoadWatchTest, AHungGameAfterSixMinutesIsRestartedOnTheNextTick) {
     TickToSixMinutes();
     EXPECT_EQ(Count(kLoadAlert), 1u);
     EXPECT_EQ(Count(kHangWarning), 1u);
-    EXPECT_TRUE(monitorSession.recoveryPending);
+    EXPECT_TRUE(monitorSession.scheduledRecovery.pending);
     EXPECT_TRUE(sim::Terminations().empty());
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
     EXPECT_EQ(sim::Terminations().size(), 2u);
@@ -145,7 +145,7 @@ TEST_P(LoadWatchTest, SixFailedChecksAreEnoughForTheAlert) {
     Tick();
     EXPECT_EQ(Count(kHangWarning), 1u);
     EXPECT_EQ(Count(kLoadAlert), 1u);
-    EXPECT_TRUE(monitorSession.recoveryPending);
+    EXPECT_TRUE(monitorSession.scheduledRecovery.pending);
 }
 
 TEST_P(LoadWatchTest, AWindowGoneAtSixMinutesLeavesOnlyTheAlert) {
@@ -155,7 +155,7 @@ TEST_P(LoadWatchTest, AWindowGoneAtSixMinutesLeavesOnlyTheAlert) {
     sim::RemoveWindow(window_);
     Tick();
     EXPECT_EQ(Count(kLoadAlert), 1u);
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
     EXPECT_TRUE(sim::Terminations().empty());
 }
 
@@ -174,7 +174,7 @@ TEST_P(LoadWatchTest, ASilentLauncherWithoutItsGameOnlyEndsTheObservation) {
     EXPECT_GE(monitorSession.watch.unresponsiveChecks, 6);
     EXPECT_EQ(Count(kObservationEnded), 1u);
     EXPECT_EQ(Count(kLoadAlert), 0u);
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
 }
 
 TEST_P(LoadWatchTest, AResponsiveGameAfterSixMinutesIsLeftAlone) {
@@ -182,7 +182,7 @@ TEST_P(LoadWatchTest, AResponsiveGameAfterSixMinutesIsLeftAlone) {
     const std::size_t lines = Messages().size();
     TickToSixMinutes();
     EXPECT_EQ(Messages().size(), lines);
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
 }
 
 TEST_P(LoadWatchTest, AClosedGameAfterSixMinutesOnlyEndsTheObservation) {

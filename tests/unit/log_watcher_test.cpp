@@ -178,7 +178,7 @@ TEST_F(LogWatcherTest, ALogRewrittenShorterIsReadFromItsFirstByteAndMayGiveTheNo
     Append("connection lost\n");
     Scan();
     EXPECT_EQ(Count(kPossibleDisconnect), 1u);
-    monitorSession.recoveryRequested = false;                         // taken by the recovery
+    monitorSession.recoveryRequest.requested = false;                 // taken by the recovery
     sim::PutFile(CitizenLog(), "disconnected: server restarting\n");  // shorter than before
     Scan();
     EXPECT_EQ(Count(kRestartConfirmed), 1u);
@@ -216,17 +216,17 @@ TEST_F(LogWatcherTest, AConfirmedRestartRequestsARecoveryAndGivesTheRunsOneNotic
     Scan();
     EXPECT_EQ(Count(kRestartConfirmed), 1u);
     EXPECT_EQ(Count(kPossibleDisconnect), 1u);
-    EXPECT_TRUE(monitorSession.recoveryRequested);
-    EXPECT_EQ(monitorSession.recoveryRequestTick, os::TickCount32());
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
+    EXPECT_EQ(monitorSession.recoveryRequest.tick, os::TickCount32());
     const std::size_t lines = Messages().size();
     Append("[y] Server restarting - Disconnected by server\r\n");
     Scan();
     EXPECT_EQ(Messages().size(), lines);  // the request still waits: nothing new
 
-    monitorSession.recoveryRequested = false;  // taken by the recovery
+    monitorSession.recoveryRequest.requested = false;  // taken by the recovery
     Append("connection lost\r\n");
     Scan();
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
     EXPECT_EQ(Count(kPossibleDisconnect), 1u);
     ASSERT_TRUE(sim::WaitForHttpsPosts(2));  // the start notice and one more
     std::size_t notices = 0;
@@ -242,11 +242,11 @@ TEST_F(LogWatcherTest, NoRequestWithin120SecondsOfTheLastRecoveryOrDuringTheLoad
     sim::AdvanceTick(120000 - 2500);
     Append("connection lost\n");
     Scan();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     sim::AdvanceTick(1);
     Append("connection lost\n");
     Scan();
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
 }
 
 TEST_F(LogWatcherTest, DuringTheLoadWindowARestartIsNoticedButRequestsNothing) {
@@ -256,18 +256,18 @@ TEST_F(LogWatcherTest, DuringTheLoadWindowARestartIsNoticedButRequestsNothing) {
     Append("server restarting - disconnected by server\n");
     Scan();  // one millisecond before the window closes
     EXPECT_EQ(Count(kPossibleDisconnect), 1u);
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     Append("server restarting - disconnected by server\n");
     Scan();
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
 }
 
 TEST_F(LogWatcherTest, APunishmentClearsAnyRecoveryAndSuspends) {
     Follow();
-    monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
+    monitorSession.recoveryRequest.requested = monitorSession.scheduledRecovery.pending = true;
     Append("Disconnected: You have been banned\n");
     Scan();
-    EXPECT_FALSE(monitorSession.recoveryRequested || monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested || monitorSession.scheduledRecovery.pending);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }
 
@@ -283,12 +283,12 @@ TEST_F(LogWatcherTest, APunishmentWhileSuspendedStillClearsTheRecovery) {
         SetUp();
         Follow();
         monitorSession.reconnectSuspended = true;
-        monitorSession.recoveryRequested = monitorSession.recoveryPending = true;
+        monitorSession.recoveryRequest.requested = monitorSession.scheduledRecovery.pending = true;
         Append(c.line);
         Scan();
-        EXPECT_FALSE(monitorSession.recoveryRequested);
+        EXPECT_FALSE(monitorSession.recoveryRequest.requested);
         if (c.clearsPending) {
-            EXPECT_FALSE(monitorSession.recoveryPending);
+            EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
         }
     }
 }
@@ -296,10 +296,10 @@ TEST_F(LogWatcherTest, APunishmentWhileSuspendedStillClearsTheRecovery) {
 TEST_F(LogWatcherTest, ThePlatformRestrictionIsHandledAloneWithoutRuleReports) {
     Rules("licenca1\tRegra\tdica\n");
     Follow();
-    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequest.requested = true;
     Append("licenca1 platform license agreement\n");
     Scan();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     EXPECT_EQ(Messages().back(), std::wstring(L"Restricao de licenca da plataforma.") + kSuspended);
     EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 0u);
 }
@@ -488,12 +488,12 @@ TEST_F(LogWatcherTest, ThePhraseBookConfirmsARestartAndFindsAPunishment) {
     Append("[    48213] [net] Disconnected by server: [txAdmin] Servidor desligando (agendado para 06:00).\r\n");
     Scan();
     EXPECT_EQ(Count(kRestartConfirmed), 1u);
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
     EXPECT_FALSE(monitorSession.reconnectSuspended);
 
     Append("[    48214] [chat] Voc\xEA foi banido deste servidor\r\n");  // ISO-8859-1
     Scan();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
 }
 
@@ -515,7 +515,8 @@ TEST_F(LogWatcherTest, ThePhraseBooksRulesRecoverFromANetworkDropAndAKickForARes
     const Case cases[] = {
         {"[  61002] [net] Disconnected by server: Server->client connection timed out. Last seen 45102 msec ago.\r\n",
          true},
-        {"[  61003] [net] Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.\r\n", false},
+        {"[  61003] [net] Disconnected by server: [txAdmin] All players kicked: Server restart in 1 minute.\r\n",
+         false},
         {"[  61004] [net] Disconnected by server: [txAdmin] You have been kicked: Server restart.\r\n", false},
     };
     for (const Case& c : cases) {
@@ -525,15 +526,15 @@ TEST_F(LogWatcherTest, ThePhraseBooksRulesRecoverFromANetworkDropAndAKickForARes
         sim::AdvanceTick(6 * 60000 - 2501);
         Append(line);
         Scan();
-        EXPECT_EQ(monitorSession.recoveryRequested, c.endsTheJoin);
+        EXPECT_EQ(monitorSession.recoveryRequest.requested, c.endsTheJoin);
         EXPECT_FALSE(monitorSession.reconnectSuspended);
         if (!c.endsTheJoin) {
             Append(line);  // once the load window has closed
             Scan();
-            EXPECT_TRUE(monitorSession.recoveryRequested);
+            EXPECT_TRUE(monitorSession.recoveryRequest.requested);
             EXPECT_FALSE(monitorSession.reconnectSuspended);
         }
-        monitorSession.recoveryRequested = false;  // taken by the recovery
+        monitorSession.recoveryRequest.requested = false;  // taken by the recovery
         monitorSession.lastRecoveryTick = os::TickCount32() - 120000;
     }
     Append("[  61005] [net] Disconnected by server: [txAdmin] All players kicked: maintenance.\r\n");
@@ -575,10 +576,10 @@ TEST_F(LogWatcherTest, AConnectionErrorWhileTheGameLoadsEndsTheJoinAndNothingEls
         Scan();
         EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);
         EXPECT_EQ(monitorSession.connectRequestTick, c.failedJoin ? 0u : request);
-        EXPECT_EQ(monitorSession.recoveryRequested, c.failedJoin);
+        EXPECT_EQ(monitorSession.recoveryRequest.requested, c.failedJoin);
         EXPECT_EQ(monitorSession.reconnectSuspended, c.suspended);
         // More of the same failure asks nothing more.
-        monitorSession.recoveryRequested = false;
+        monitorSession.recoveryRequest.requested = false;
         Append(c.line);
         Scan();
         EXPECT_EQ(Count(failedJoin), c.failedJoin ? 1u : 0u);

@@ -24,7 +24,7 @@ TEST_P(EngineScenario, AttemptsStartOnTheFirstTickAndThenEveryFiveSeconds) {
     }
     EXPECT_EQ(attemptTicks, (std::vector<int>{1, 21, 41, 61}));
     EXPECT_EQ(monitorSession.attemptCount, 0u);
-    EXPECT_FALSE(monitorSession.preparingDependencies);
+    EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies);
 }
 
 // A late timer tick changes nothing: the limits hold to the millisecond.
@@ -118,7 +118,7 @@ TEST_P(EngineScenario, ALauncherWithoutItsGameFor15SecondsSuspendsOnce) {
 TEST_P(EngineScenario, TheLauncherRuleWaitsOutTheLoadWindow) {
     StartMonitoring(true);
     Tick(2);  // the attempt, then the request
-    ASSERT_TRUE(monitorSession.awaitingLaunch);
+    ASSERT_TRUE(monitorSession.attemptWait.awaitingLaunch);
     const std::uint32_t request = monitorSession.connectRequestTick;
     Launcher();
     ASSERT_GT(TicksUntil(kLauncherWithoutGame, 2000), 0);
@@ -130,7 +130,7 @@ TEST_P(EngineScenario, TheLauncherRuleWaitsOutTheDependencies) {
     sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
     StartMonitoring(true);
     Tick();
-    ASSERT_TRUE(monitorSession.preparingDependencies);
+    ASSERT_TRUE(monitorSession.attemptWait.preparingDependencies);
     Launcher();
     EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 400), 40 + 60);
 }
@@ -140,8 +140,8 @@ TEST_P(EngineScenario, TheLauncherRuleGivesWayToARequestedRecovery) {
     Launcher();
     StartMonitoring(true);
     Tick(50);
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     Tick(40);
     EXPECT_EQ(Count(kLauncherWithoutGame), 0u);
     EXPECT_FALSE(monitorSession.reconnectSuspended);
@@ -156,8 +156,8 @@ TEST_P(EngineScenario, AfterARefusedRecoveryTheLauncherCountStartsAgain) {
     monitorSession.recoveryWindowStartTick = os::TickCount32();
     monitorSession.recoveriesInWindow = 3;
     Tick(50);
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"RR/desconexao: limite de 3 recuperacoes em 30 minutos; tentativa suspensa.", 40), 20);
     EXPECT_EQ(TicksUntil(kLauncherWithoutGame, 100), 60);
 }
@@ -327,10 +327,12 @@ TEST_P(EngineScenario, ADependencyReadyAtTheLastMomentStillLetsTheRequestGoOut) 
     sim::ControlState(OpenDiscordBox).checked = true;
     StartMonitoring(true);
     Tick();
+    ASSERT_TRUE(monitorSession.attemptWait.preparingDependencies);
+    const std::uint32_t waitBegan = monitorSession.attemptWait.dependenciesSinceTick;
     Tick(39);
     sim::AddProcess(L"Discord.exe");
     Tick();
-    ASSERT_EQ(os::TickCount32() - monitorSession.dependenciesSinceTick, 10000u);
+    ASSERT_EQ(os::TickCount32() - waitBegan, 10000u);
     EXPECT_EQ(Count(L"Dependencias em execucao. Abrindo FiveM..."), 1u);
     EXPECT_EQ(Count(L"Limite de 10 segundos. Discord pronto: sim; Steam pronta: sim."), 0u);
 }
@@ -359,14 +361,14 @@ TEST_P(EngineScenario, TheLaunchWaitEndsWithTheProcessOrAfter120Seconds) {
         sim::ControlState(ServerEdit).text = L"cidade:30120";
         StartMonitoring(true);
         Tick(2);  // the attempt, then the request
-        ASSERT_TRUE(monitorSession.awaitingLaunch);
+        ASSERT_TRUE(monitorSession.attemptWait.awaitingLaunch);
         int ticks = 0;
         while (ticks < 600 && Count(c.message) == 0) {
             if (++ticks == c.appearAfterTicks) Launcher();
             Tick();
         }
         EXPECT_EQ(ticks, c.ticksToMessage);
-        EXPECT_FALSE(monitorSession.awaitingLaunch);
+        EXPECT_FALSE(monitorSession.attemptWait.awaitingLaunch);
         EXPECT_EQ(Count(L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log."),
                   c.appearAfterTicks < 0 ? 1u : 0u);
         Tick();
@@ -393,14 +395,14 @@ TEST_P(EngineScenario, EachWaitEndsExactlyAtItsLimit) {
         {"dependency wait",
          [] {
              sim::ControlState(OpenDiscordBox).checked = true;
-             monitorSession.preparingDependencies = true;
-             monitorSession.dependenciesSinceTick = os::TickCount32();
+             monitorSession.attemptWait.preparingDependencies = true;
+             monitorSession.attemptWait.dependenciesSinceTick = os::TickCount32();
          },
          WaitForDependencies, 10000, L"Limite de 10 segundos. Discord pronto: nao; Steam pronta: sim."},
         {"launch wait",
          [] {
-             monitorSession.awaitingLaunch = true;
-             monitorSession.launchRequestTick = os::TickCount32();
+             monitorSession.attemptWait.awaitingLaunch = true;
+             monitorSession.attemptWait.launchRequestTick = os::TickCount32();
          },
          WaitForFiveMLaunch, 120000,
          L"AVISO: FiveM nao detectado apos 120 segundos. Verifique a tela do jogo e o log."},
@@ -448,11 +450,13 @@ TEST_P(EngineScenario, AClosureEndsAnyWait) {
         sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
         const std::uint32_t launcher = Launcher();
         StartMonitoring(true);
-        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
-        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
+        (preparing ? monitorSession.attemptWait.preparingDependencies : monitorSession.attemptWait.awaitingLaunch) =
+            true;
+        monitorSession.attemptWait.dependenciesSinceTick = monitorSession.attemptWait.launchRequestTick =
+            os::TickCount32();
         sim::RemoveProcess(launcher);
         EXPECT_EQ(TicksUntil(kClosedWithReconnect, 8), 8);
-        EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch);
+        EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch);
         EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
     }
 }

@@ -58,7 +58,7 @@ TEST_F(ToggleMonitoringTest, StartAndStopSetCaptionLogLineAndNotice) {
 TEST_F(ToggleMonitoringTest, StartAndStopResetTheRunButKeepTheLongLivedFields) {
     MonitorSession& s = monitorSession;
     s.reconnectSuspended = s.networkDown = s.requestGuardActive = s.loadWatchDone = true;
-    s.recoveryRequested = s.launcherWithoutGtaReported = s.ocrProblemReported = s.gtaSeen = true;
+    s.recoveryRequest.requested = s.launcherWithoutGtaReported = s.ocrProblemReported = s.gtaSeen = true;
     s.attemptCount = 3;
     s.connectRequestTick = s.lastOcrStartTick = s.lastRecoveryTick = s.launcherWithoutGtaSinceTick = 77;
     s.absentTicks = 5;
@@ -67,13 +67,13 @@ TEST_F(ToggleMonitoringTest, StartAndStopResetTheRunButKeepTheLongLivedFields) {
     s.recoveryWindowStartTick = 88;
     s.recoveriesInWindow = 2;
     s.lastRestartMinute = 1234;
-    s.recoveryPending = s.preparingDependencies = s.awaitingLaunch = true;
+    s.scheduledRecovery.pending = s.attemptWait.preparingDependencies = s.attemptWait.awaitingLaunch = true;
     Launcher();
     sim::SetTick(90'000);
     StartMonitoring(false);
 
     EXPECT_FALSE(s.reconnectSuspended || s.networkDown || s.requestGuardActive || s.loadWatchDone);
-    EXPECT_FALSE(s.recoveryRequested || s.launcherWithoutGtaReported || s.ocrProblemReported || s.gtaSeen);
+    EXPECT_FALSE(s.recoveryRequest.requested || s.launcherWithoutGtaReported || s.ocrProblemReported || s.gtaSeen);
     EXPECT_EQ(s.attemptCount, 0u);
     EXPECT_EQ(s.connectRequestTick + s.lastOcrStartTick + s.lastRecoveryTick + s.launcherWithoutGtaSinceTick, 0u);
     EXPECT_EQ(s.absentTicks, 0);
@@ -83,11 +83,11 @@ TEST_F(ToggleMonitoringTest, StartAndStopResetTheRunButKeepTheLongLivedFields) {
     EXPECT_EQ(s.nextAttemptTick, 90'000u);
     EXPECT_EQ(s.panelStartTick, 90'000u);
     // A start keeps a scheduled recovery and the waits; the 30-minute window outlives runs.
-    EXPECT_TRUE(s.recoveryPending && s.preparingDependencies && s.awaitingLaunch);
+    EXPECT_TRUE(s.scheduledRecovery.pending && s.attemptWait.preparingDependencies && s.attemptWait.awaitingLaunch);
     EXPECT_EQ(s.recoveryWindowStartTick, 88u);
     EXPECT_EQ(s.recoveriesInWindow, 2);
     EXPECT_EQ(s.lastRestartMinute, 1234);
 
     ToggleMonitoring();
-    EXPECT_FALSE(s.recoveryPending || s.preparingDependencies || s.awaitingLaunch);
+    EXPECT_FALSE(s.scheduledRecovery.pending || s.attemptWait.preparingDependencies || s.attemptWait.awaitingLaunch);
 }

@@ -128,7 +128,7 @@ protected:
         ended_ = sim::Terminations().size();
         ClientLogs(logLine);
         // The watcher reads the log every 2.5 s; the request settles for 5 s.
-        EXPECT_GT(TicksUntilTrue([] { return monitorSession.recoveryRequested; }, 11), 0);
+        EXPECT_GT(TicksUntilTrue([] { return monitorSession.recoveryRequest.requested; }, 11), 0);
         EXPECT_EQ(LastState(), "recuperando");
         EXPECT_GT(TicksUntilTrue([&] { return sim::Terminations().size() == ended_ + 2; }, 21), 0);
         EXPECT_FALSE(IsInTheCity());

@@ -87,7 +87,7 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
         SetUp();
         if (!c.autoReconnect) Restart(false);
         ExpectAReadingToLog(c.text, c.lastLine);
-        EXPECT_EQ(monitorSession.recoveryRequested, c.requested);
+        EXPECT_EQ(monitorSession.recoveryRequest.requested, c.requested);
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(OcrReaderTest, ARestartIsLeftAloneWhileARecoveryIsUnderWayOrTheGameLoads)
     const Case cases[] = {
         {"within the load window", [] { monitorSession.connectRequestTick = os::TickCount32() - 359000; }, false},
         {"after the load window", [] { monitorSession.connectRequestTick = os::TickCount32() - 361000; }, true},
-        {"a recovery pending", [] { monitorSession.recoveryPending = true; }, false},
+        {"a recovery pending", [] { monitorSession.scheduledRecovery.pending = true; }, false},
         {"a recovery 120 s ago", [] { monitorSession.lastRecoveryTick = os::TickCount32() - 119000; }, false},
         {"a recovery longer ago", [] { monitorSession.lastRecoveryTick = os::TickCount32() - 121000; }, true},
     };
@@ -111,18 +111,20 @@ TEST_F(OcrReaderTest, ARestartIsLeftAloneWhileARecoveryIsUnderWayOrTheGameLoads)
         c.arrange();
         sim::CompleteOcrReading({L"Disconnected by server: server restarting", L"", window_});
         Tick();
-        EXPECT_EQ(monitorSession.recoveryRequested, c.requested);
+        EXPECT_EQ(monitorSession.recoveryRequest.requested, c.requested);
         EXPECT_EQ(Count(kAuthorised), c.requested ? 1u : 0u);
     }
 }
 
 TEST_F(OcrReaderTest, AnAlreadyRequestedRecoveryKeepsItsTime) {
     ASSERT_TRUE(TickUntilReadingStarts());
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = 77;
+    // Raised a second ago: still settling after this tick.
+    const std::uint32_t raised = os::TickCount32() - 1000;
+    monitorSession.recoveryRequest = RecoveryRequest{.requested = true, .tick = raised};
     sim::CompleteOcrReading({L"Disconnected by server: server restarting", L"", window_});
     Tick();
-    EXPECT_EQ(monitorSession.recoveryRequestTick, 77u);
+    ASSERT_TRUE(monitorSession.recoveryRequest.requested);
+    EXPECT_EQ(monitorSession.recoveryRequest.tick, raised);
     EXPECT_EQ(Count(kAuthorised), 0u);
 }
 

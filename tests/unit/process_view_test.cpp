@@ -74,8 +74,8 @@ TEST_F(ProcessViewTest, EveryReaderOfATickSharesOneLookAndAChangeMakesTheNextRea
         {"a recovery: the readers after the termination look again",
          [] {
              MonitorARunningGame();
-             monitorSession.recoveryRequested = true;
-             monitorSession.recoveryRequestTick = os::TickCount32() - 5000;
+             monitorSession.recoveryRequest.requested = true;
+             monitorSession.recoveryRequest.tick = os::TickCount32() - 5000;
              monitorSession.watch.lastHangCheckTick = os::TickCount32();
          },
          [] {

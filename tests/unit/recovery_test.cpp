@@ -37,8 +37,8 @@ protected:
 
     // A detector's request, processed once it has settled.
     static void RequestAndSettle() {
-        monitorSession.recoveryRequested = true;
-        monitorSession.recoveryRequestTick = os::TickCount32();
+        monitorSession.recoveryRequest.requested = true;
+        monitorSession.recoveryRequest.tick = os::TickCount32();
         sim::AdvanceTick(5000);
         ProcessRecoveryRequest();
     }
@@ -48,7 +48,7 @@ TEST_F(RecoveryTest, ThreeRecoveriesFitInThirtyMinutesAndEveryFurtherRequestIsRe
     for (int n = 1; n <= 3; ++n) {
         RequestAndSettle();
         EXPECT_EQ(Messages().back(), Scheduled(n));
-        EXPECT_TRUE(monitorSession.recoveryPending);
+        EXPECT_TRUE(monitorSession.scheduledRecovery.pending);
         RunPendingRecovery();
         EXPECT_EQ(Messages().back(), L"FiveM reiniciado por erro de conexao. Nova tentativa agendada em 5 segundos.");
         OpenFiveM();
@@ -57,7 +57,7 @@ TEST_F(RecoveryTest, ThreeRecoveriesFitInThirtyMinutesAndEveryFurtherRequestIsRe
     for (int refused = 1; refused <= 2; ++refused) {
         RequestAndSettle();
         EXPECT_EQ(Messages().back(), kLimitLine);
-        EXPECT_FALSE(monitorSession.recoveryPending);
+        EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
         EXPECT_FALSE(monitorSession.reconnectSuspended);
     }
     ASSERT_TRUE(sim::WaitForHttpsPosts(1 + 3 * 2 + 2));  // the start notice, then two per recovery
@@ -69,21 +69,21 @@ TEST_F(RecoveryTest, ThreeRecoveriesFitInThirtyMinutesAndEveryFurtherRequestIsRe
 TEST_F(RecoveryTest, TheWindowIsFixedFromItsFirstRecoveryAndOutlivesMonitoringRuns) {
     RequestAndSettle();
     const std::uint32_t first = os::TickCount32();
-    monitorSession.recoveryPending = false;
+    monitorSession.scheduledRecovery.pending = false;
     for (int n = 2; n <= 3; ++n) {
         sim::AdvanceTick(600000);
         RequestAndSettle();
-        monitorSession.recoveryPending = false;
+        monitorSession.scheduledRecovery.pending = false;
     }
     ToggleMonitoring();  // stop
     StartMonitoring(true);
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = first + 1800000 - 5000;
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = first + 1800000 - 5000;
     sim::AdvanceTick(first + 1800000 - os::TickCount32());
     ProcessRecoveryRequest();
     EXPECT_EQ(Messages().back(), kLimitLine);  // exactly 30 minutes: still the same window
 
-    monitorSession.recoveryRequested = true;
+    monitorSession.recoveryRequest.requested = true;
     sim::AdvanceTick(1);
     ProcessRecoveryRequest();
     EXPECT_EQ(Messages().back(), Scheduled(1));  // 30 minutes and 1 ms: a new window
@@ -97,11 +97,47 @@ TEST_F(RecoveryTest, AScheduledRecoveryHoldsOffTheDetectorsFor120Seconds) {
     EXPECT_FALSE(RecoveryRecentlyScheduled(scheduled + 120001));
 }
 
+// The one rule of the three detectors, at each of its edges; only the log
+// watcher asks while a recovery is pending.
+TEST_F(RecoveryTest, ADetectorMayAskOnlyPastTheLoadWindowAndTheLastRequests) {
+    struct Case {
+        const char* name;
+        std::uint32_t sinceConnectRequest;  // 0: none made
+        std::uint32_t sinceLastRecovery;    // 0: none scheduled
+        bool requested;
+        bool pending;
+        bool holdingBackMayAsk;
+        bool askingAnywayMayAsk;
+    };
+    const Case cases[] = {
+        {"nothing in the way", 0, 0, false, false, true, true},
+        {"last ms of the load window", 359999, 0, false, false, false, false},
+        {"load window just over", 360000, 0, false, false, true, true},
+        {"a request waits", 0, 0, true, false, false, false},
+        {"recovery 120 s ago", 0, 120000, false, false, false, false},
+        {"recovery 120 s and 1 ms ago", 0, 120001, false, false, true, true},
+        {"a recovery is pending", 0, 0, false, true, false, true},
+        {"pending, and a request waits", 0, 0, true, true, false, false},
+        {"pending, within the load window", 1000, 0, false, true, false, false},
+    };
+    sim::AdvanceTick(1000000);
+    const std::uint32_t now = os::TickCount32();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitorSession.connectRequestTick = c.sinceConnectRequest == 0 ? 0 : now - c.sinceConnectRequest;
+        monitorSession.lastRecoveryTick = c.sinceLastRecovery == 0 ? 0 : now - c.sinceLastRecovery;
+        monitorSession.recoveryRequest.requested = c.requested;
+        monitorSession.scheduledRecovery.pending = c.pending;
+        EXPECT_EQ(MayRequestRecovery(now, WhileRecoveryPending::HoldBack), c.holdingBackMayAsk);
+        EXPECT_EQ(MayRequestRecovery(now, WhileRecoveryPending::AskAnyway), c.askingAnywayMayAsk);
+    }
+}
+
 TEST_F(RecoveryTest, ARequestWhileARecoveryIsPendingIsDropped) {
-    monitorSession.recoveryPending = true;
-    monitorSession.recoveryDueTick = os::TickCount32() + 60000;
+    monitorSession.scheduledRecovery.pending = true;
+    monitorSession.scheduledRecovery.dueTick = os::TickCount32() + 60000;
     RequestAndSettle();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     EXPECT_EQ(monitorSession.recoveriesInWindow, 0);
     EXPECT_EQ(Count(Scheduled(1)), 0u);
 }
@@ -121,26 +157,26 @@ TEST_F(RecoveryTest, TheWindowStartsAtTheFirstRecoveryEvenRightAfterTheCounterWr
     for (int n = 1; n <= 3; ++n) {
         RequestAndSettle();
         EXPECT_EQ(Messages().back(), Scheduled(n));
-        monitorSession.recoveryPending = false;
+        monitorSession.scheduledRecovery.pending = false;
         sim::AdvanceTick(60000);
     }
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = first + 1800000 - 5000;
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = first + 1800000 - 5000;
     sim::AdvanceTick(first + 1800000 - os::TickCount32());
     ProcessRecoveryRequest();
     EXPECT_EQ(Messages().back(), kLimitLine);
 }
 
 TEST_F(RecoveryTest, ARequestSettlesForFiveSecondsFirst) {
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     sim::AdvanceTick(4999);
     ProcessRecoveryRequest();
-    EXPECT_TRUE(monitorSession.recoveryRequested);
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
     sim::AdvanceTick(1);
     ProcessRecoveryRequest();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     EXPECT_EQ(Messages().back(), Scheduled(1));
 }
 
@@ -151,19 +187,19 @@ TEST_F(RecoveryTest, ARequestWhileFiveMIsClosedBecomesAnOrdinaryAttempt) {
     RequestAndSettle();
     EXPECT_EQ(Messages().back(), L"FiveM ja fechado; abertura agendada.");
     EXPECT_EQ(monitorSession.recoveriesInWindow, 0);
-    EXPECT_FALSE(monitorSession.gtaSeen || monitorSession.fivemSeen || monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.gtaSeen || monitorSession.fivemSeen || monitorSession.scheduledRecovery.pending);
     EXPECT_EQ(monitorSession.nextAttemptTick, os::TickCount32() + 5000);
 }
 
 TEST_F(RecoveryTest, AScheduledRecoveryIsDroppedSilentlyWhenTheBoxIsUnchecked) {
-    monitorSession.recoveryPending = true;
-    monitorSession.recoveryDueTick = os::TickCount32() + 250;
+    monitorSession.scheduledRecovery.pending = true;
+    monitorSession.scheduledRecovery.dueTick = os::TickCount32() + 250;
     const std::size_t lines = Messages().size();
     sim::ControlState(AutoReconnectBox).checked = false;
     RunButtonCommand(AutoReconnectBox);
     sim::ControlState(AutoReconnectBox).checked = true;
     Tick(4);
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
     EXPECT_TRUE(sim::Terminations().empty());
     EXPECT_EQ(Messages().size(), lines);
 }
@@ -193,7 +229,7 @@ TEST_F(RecoveryTest, OnlyARequestThatSettlesWithTheBoxCheckedEndsFiveM) {
         sim::AddChildControl(screen, L"Static", L"Disconnected by server: server restarting");
         sim::ControlState(AutoReconnectBox).checked = c.boxAtRequest;
         Tick();
-        EXPECT_TRUE(monitorSession.recoveryRequested);
+        EXPECT_TRUE(monitorSession.recoveryRequest.requested);
         sim::ControlState(AutoReconnectBox).checked = c.boxWhileSettling;
         Tick(7);
         sim::RemoveWindow(screen);
@@ -213,12 +249,12 @@ TEST_F(RecoveryTest, OnlyARequestThatSettlesWithTheBoxCheckedEndsFiveM) {
 TEST_F(RecoveryTest, NewEvidenceAfterADroppedRequestIsActedOn) {
     const std::uint32_t game = OpenFiveM();
     sim::ControlState(AutoReconnectBox).checked = false;
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     Tick(40);
     sim::ControlState(AutoReconnectBox).checked = true;
     Tick();
-    EXPECT_FALSE(monitorSession.recoveryRequested);  // dropped, not acted on
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);  // dropped, not acted on
     EXPECT_TRUE(sim::Terminations().empty());
     const os::WindowHandle screen = sim::AddWindow(game, 1280, 720);
     sim::AddChildControl(screen, L"Static", L"Disconnected by server: server restarting");
@@ -229,8 +265,8 @@ TEST_F(RecoveryTest, NewEvidenceAfterADroppedRequestIsActedOn) {
 TEST_F(RecoveryTest, ARequestDisownedInAnEarlierRunDropsNothingOfTheNext) {
     const std::uint32_t game = OpenFiveM();
     sim::ControlState(AutoReconnectBox).checked = false;
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     Tick();
     ToggleMonitoring();  // off
     StartMonitoring(true);
@@ -240,17 +276,17 @@ TEST_F(RecoveryTest, ARequestDisownedInAnEarlierRunDropsNothingOfTheNext) {
 }
 
 TEST_F(RecoveryTest, ARecoveryDueWhileMonitoringIsOffIsDropped) {
-    monitorSession.recoveryPending = true;
-    monitorSession.recoveryDueTick = os::TickCount32();
+    monitorSession.scheduledRecovery.pending = true;
+    monitorSession.scheduledRecovery.dueTick = os::TickCount32();
     monitorSession.monitoringActive = false;
     RunPendingRecovery();
-    EXPECT_FALSE(monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.scheduledRecovery.pending);
     EXPECT_TRUE(sim::Terminations().empty());
 }
 
 TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt) {
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     monitorSession.requestGuardActive = true;  // a request went out just now: the recovery lifts its guard
     monitorSession.lastRequestTick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 20);
@@ -269,10 +305,12 @@ TEST_F(RecoveryTest, ARecoveryEndsAnyWait) {
         SCOPED_TRACE(preparing ? "dependency wait" : "launch wait");
         SetUp();
         sim::ControlState(OpenDiscordBox).checked = true;  // Discord never starts
-        (preparing ? monitorSession.preparingDependencies : monitorSession.awaitingLaunch) = true;
-        monitorSession.dependenciesSinceTick = monitorSession.launchRequestTick = os::TickCount32();
-        monitorSession.recoveryRequested = true;
-        monitorSession.recoveryRequestTick = os::TickCount32() - 5000;
+        (preparing ? monitorSession.attemptWait.preparingDependencies : monitorSession.attemptWait.awaitingLaunch) =
+            true;
+        monitorSession.attemptWait.dependenciesSinceTick = monitorSession.attemptWait.launchRequestTick =
+            os::TickCount32();
+        monitorSession.recoveryRequest.requested = true;
+        monitorSession.recoveryRequest.tick = os::TickCount32() - 5000;
         EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 1), 1);
         EXPECT_EQ(TicksUntil(kPreparing, 40), 20);
     }
@@ -284,11 +322,11 @@ TEST_F(RecoveryTest, SuspensionStopsEveryAutomaticStepButNotWatching) {
     EXPECT_EQ(Count(std::wstring(L"Janela: desconexao sem motivo confirmado.") + kSuspended), 1u);
     EXPECT_EQ(Count(std::wstring(L"Log: desconexao/rejeicao sem motivo confirmado.") + kSuspended), 0u);
 
-    monitorSession.recoveryRequested = true;
-    monitorSession.recoveryRequestTick = os::TickCount32();
+    monitorSession.recoveryRequest.requested = true;
+    monitorSession.recoveryRequest.tick = os::TickCount32();
     monitorSession.connectRequestTick = os::TickCount32();
     Tick(1500);  // past the settle, the launcher rule's 15 s and the 6-minute load watch
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
     EXPECT_FALSE(monitorSession.loadWatchDone);
     EXPECT_TRUE(sim::Terminations().empty());
     sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
@@ -309,12 +347,13 @@ TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
     EXPECT_EQ(Messages().back(), std::wstring(L"Restricao de licenca da plataforma.") + kSuspended);
     ToggleMonitoring();
     StartMonitoring(true);
-    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
-    monitorSession.recoveryRequested = true;
+    monitorSession.attemptWait.preparingDependencies = monitorSession.attemptWait.awaitingLaunch =
+        monitorSession.scheduledRecovery.pending = true;
+    monitorSession.recoveryRequest.requested = true;
     SuspendForPunishment(false);
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
-    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
-                 monitorSession.recoveryPending || monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch ||
+                 monitorSession.scheduledRecovery.pending || monitorSession.recoveryRequest.requested);
 }
 
 class TerminationTest : public SimTest {};

@@ -61,12 +61,12 @@ TEST_F(RunStateTest, TheStateIsWhatThePlayerCaresAboutNow) {
         {"suspended for the platform's licence", true, [] { Launcher(), Game(); },
          [] { SuspendForPunishment(true); }, "suspenso/restricao-plataforma"},
         {"a hung game scheduled for a controlled restart", true, [] { Launcher(), Game(); },
-         [] { monitorSession.recoveryPending = true, monitorSession.recoveryDueTick = os::TickCount32() + 60000; },
+         [] { monitorSession.scheduledRecovery.pending = true, monitorSession.scheduledRecovery.dueTick = os::TickCount32() + 60000; },
          "recuperando"},
         {"a connect request waiting for the game, its launcher still open", true, [] { Launcher(), Game(); },
          [] {
-             monitorSession.awaitingLaunch = true;
-             monitorSession.launchRequestTick = os::TickCount32();
+             monitorSession.attemptWait.awaitingLaunch = true;
+             monitorSession.attemptWait.launchRequestTick = os::TickCount32();
              sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
          },
          "recuperando"},
@@ -133,7 +133,7 @@ TEST_F(RunStateTest, TheEventsAreNotedWhereTheyAreLogged) {
              for (int i = 0; i < 4; ++i) {
                  monitorSession.requestGuardActive = false;
                  StartReconnectAttempt();
-                 monitorSession.preparingDependencies = false;
+                 monitorSession.attemptWait.preparingDependencies = false;
              }
          },
          {"tentativa/1", "tentativa/2", "tentativa/3", "limite/tentativas"}},

@@ -65,15 +65,16 @@ TEST_F(WindowCommandsTest, CollapseTogglesTheBoxAndItsCaption) {
 }
 
 TEST_F(WindowCommandsTest, UncheckingAutoReconnectEndsEveryWait) {
-    monitorSession.preparingDependencies = monitorSession.awaitingLaunch = monitorSession.recoveryPending = true;
+    monitorSession.attemptWait.preparingDependencies = monitorSession.attemptWait.awaitingLaunch =
+        monitorSession.scheduledRecovery.pending = true;
     sim::ControlState(AutoReconnectBox).checked = true;
     RunButtonCommand(AutoReconnectBox);
-    EXPECT_TRUE(monitorSession.preparingDependencies && monitorSession.awaitingLaunch &&
-                monitorSession.recoveryPending);
+    EXPECT_TRUE(monitorSession.attemptWait.preparingDependencies && monitorSession.attemptWait.awaitingLaunch &&
+                monitorSession.scheduledRecovery.pending);
     sim::ControlState(AutoReconnectBox).checked = false;
     RunButtonCommand(AutoReconnectBox);
-    EXPECT_FALSE(monitorSession.preparingDependencies || monitorSession.awaitingLaunch ||
-                 monitorSession.recoveryPending);
+    EXPECT_FALSE(monitorSession.attemptWait.preparingDependencies || monitorSession.attemptWait.awaitingLaunch ||
+                 monitorSession.scheduledRecovery.pending);
 }
 
 TEST_F(WindowCommandsTest, SaveAndClearReachTheirOperations) {

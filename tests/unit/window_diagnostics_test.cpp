@@ -40,7 +40,7 @@ TEST_F(WindowDiagnosticsTest, APunishmentWinsAndEndsThePass) {
     DiagnoseFiveMWindows();
     EXPECT_EQ(Messages().back(), std::wstring(L"Indicio explicito de punicao administrativa.") + kSuspended);
     EXPECT_EQ(Count(kRestartSeen), 0u);
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
 }
 
 // One finding per pass, in this order: punishment, restart, disconnection, crash; whichever window shows it.
@@ -64,7 +64,7 @@ TEST_F(WindowDiagnosticsTest, WhenWindowsDisagreeTheFirstFindingInOrderActs) {
             GameWindow({{L"Static", text}});
         DiagnoseFiveMWindows();
         EXPECT_EQ(Messages().back(), c.lastLine);
-        EXPECT_EQ(monitorSession.recoveryRequested, c.lastLine == kRestartSeen);
+        EXPECT_EQ(monitorSession.recoveryRequest.requested, c.lastLine == kRestartSeen);
         EXPECT_EQ(monitorSession.reconnectSuspended, c.lastLine == suspended);
     }
 }
@@ -145,23 +145,23 @@ TEST_F(WindowDiagnosticsTest, ARestartScreenRaisesOneRequestOnceTheLoadWindowIsO
     monitorSession.connectRequestTick = os::TickCount32();
     sim::AdvanceTick(5 * 60000);
     DiagnoseFiveMWindows();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     sim::AdvanceTick(60000);
     for (int tick = 0; tick < 20; ++tick) {
         DiagnoseFiveMWindows();
         sim::AdvanceTick(250);
     }
     EXPECT_EQ(Count(kRestartSeen), 1u);
-    EXPECT_TRUE(monitorSession.recoveryRequested);
-    EXPECT_EQ(monitorSession.recoveryRequestTick, os::TickCount32() - 20 * 250);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
+    EXPECT_EQ(monitorSession.recoveryRequest.tick, os::TickCount32() - 20 * 250);
 
-    monitorSession.recoveryRequested = false;  // taken by a recovery just now
+    monitorSession.recoveryRequest.requested = false;  // taken by a recovery just now
     monitorSession.lastRecoveryTick = os::TickCount32();
     DiagnoseFiveMWindows();
-    EXPECT_FALSE(monitorSession.recoveryRequested);
+    EXPECT_FALSE(monitorSession.recoveryRequest.requested);
     sim::AdvanceTick(120001);
     DiagnoseFiveMWindows();
-    EXPECT_TRUE(monitorSession.recoveryRequested);
+    EXPECT_TRUE(monitorSession.recoveryRequest.requested);
 }
 
 TEST_F(WindowDiagnosticsTest, ACrashDialogIsReportedWithGuidanceAtMostEvery120Seconds) {
@@ -250,15 +250,17 @@ TEST_F(CatalogueSelfTest, ReportsTheRulesOnTheFixedSamples) {
 
 TEST_F(CatalogueSelfTest, ReloadsThePhraseBookAndSaysWhatItMakesOfTheSamples) {
     RunCatalogueSelfTest();
-    EXPECT_EQ(Messages().back(),
-              L"TESTE FRASES: 0 frases; desligamento agendado: desconexao sem motivo; ban na tela: nada; aviso ao "
-              L"admin: nada; queda de rede: desconexao sem motivo; kick de todos: punicao; kick pelo restart: punicao.");
+    EXPECT_EQ(
+        Messages().back(),
+        L"TESTE FRASES: 0 frases; desligamento agendado: desconexao sem motivo; ban na tela: nada; aviso ao "
+        L"admin: nada; queda de rede: desconexao sem motivo; kick de todos: punicao; kick pelo restart: punicao.");
     // An edit of the player's file takes effect at the next test.
-    sim::PutFile(DataDir + L"\\frases.tsv",
-                 "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\nexpulso\tpalavra-punicao\r\n"
-                 "connection timed out\tqueda-rede\r\nall players kicked\texpulsao-geral\r\nserver restart\treinicio\r\n"
-                 "Voc\xC3\xAA foi expulso:\tmotivo-expulsao\r\nRein\xC3\xAD"
-                 "cio do servidor\treinicio\r\n");
+    sim::PutFile(
+        DataDir + L"\\frases.tsv",
+        "Servidor desligando\treinicio\r\nVoc\xC3\xAA foi banido\tpunicao\r\nexpulso\tpalavra-punicao\r\n"
+        "connection timed out\tqueda-rede\r\nall players kicked\texpulsao-geral\r\nserver restart\treinicio\r\n"
+        "Voc\xC3\xAA foi expulso:\tmotivo-expulsao\r\nRein\xC3\xAD"
+        "cio do servidor\treinicio\r\n");
     RunCatalogueSelfTest();
     EXPECT_EQ(Messages().back(),
               L"TESTE FRASES: 8 frases; desligamento agendado: reinicio confirmado; ban na tela: punicao; aviso ao "
@@ -285,11 +287,12 @@ TEST_F(CatalogueSelfTest, NamesEveryVerdictAPlayersPhraseCanGiveTheSample) {
     for (const Case& c : cases) {
         sim::PutFile(DataDir + L"\\frases.tsv", std::string("jogador foi expulso\t") + c.list + "\n");
         RunCatalogueSelfTest();
-        EXPECT_EQ(Messages().back(), L"TESTE FRASES: 1 frases; desligamento agendado: desconexao sem motivo; ban na "
-                                     L"tela: nada; aviso ao admin: " +
-                                         std::wstring(c.verdict) +
-                                         L"; queda de rede: desconexao sem motivo; kick de todos: punicao; kick "
-                                         L"pelo restart: punicao.")
+        EXPECT_EQ(Messages().back(),
+                  L"TESTE FRASES: 1 frases; desligamento agendado: desconexao sem motivo; ban na "
+                  L"tela: nada; aviso ao admin: " +
+                      std::wstring(c.verdict) +
+                      L"; queda de rede: desconexao sem motivo; kick de todos: punicao; kick "
+                      L"pelo restart: punicao.")
             << c.list;
     }
 }
