@@ -16,9 +16,9 @@
 
 namespace {
 
-std::wstring Compose(std::string_view spec) {
+std::wstring Compose(std::string_view recipe) {
     std::wstring text;
-    for (const char c : spec) {
+    for (const char c : recipe) {
         const unsigned char b = static_cast<unsigned char>(c);
         if (b < 64 && !crashRules.empty()) {
             std::wstring pattern = crashRules[b % crashRules.size()].pattern;
