@@ -13,9 +13,9 @@
     return;
   }
 
-  // In the order of the options line, from settings.js.
+  // In the order of the form's lines and of the options line, from settings.js.
+  const textFields = panelTextFields;
   const optionBoxes = panelOptionBoxes;
-  const textFields = ["server", "first", "second"];
   let monitoring = false;
 
   function webhookLine() {

@@ -30,7 +30,7 @@ consteval ControlSpec SettingControl(ControlId control, int x, int y, int width,
         case SettingKind::Webhook:
             return {L"EDIT", kEdit | ES_PASSWORD, L"", control, x, y, width, height, Font::Body};
         case SettingKind::Address:
-        case SettingKind::Text: break;
+        case SettingKind::RestartTime: break;
     }
     return {L"EDIT", kEdit, L"", control, x, y, width, height, Font::Body};
 }

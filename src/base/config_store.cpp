@@ -75,7 +75,7 @@ void LoadConfiguration() {
         const int control = kSettings[i].control;
         switch (kSettings[i].kind) {
             case SettingKind::Address: os::SetControlText(control, NormaliseServerAddress(FromLatin1(line))); break;
-            case SettingKind::Text: os::SetControlText(control, FromLatin1(line)); break;
+            case SettingKind::RestartTime: os::SetControlText(control, FromLatin1(line)); break;
             case SettingKind::Check: os::SetControlChecked(control, line == "1"); break;
             case SettingKind::Webhook: os::SetControlText(control, UnprotectWebhook(std::string(line))); break;
         }
@@ -83,11 +83,12 @@ void LoadConfiguration() {
 }
 
 void SaveConfiguration() {
-    const std::wstring first = TrimText(os::ReadControlText(Restart1Edit));
-    const std::wstring second = TrimText(os::ReadControlText(Restart2Edit));
-    if (!IsValidRestartTime(first) || !IsValidRestartTime(second)) {
-        LogActivity(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
-        return;
+    for (const Setting& setting : kSettings) {
+        if (setting.kind == SettingKind::RestartTime &&
+            !IsValidRestartTime(TrimText(os::ReadControlText(setting.control)))) {
+            LogActivity(L"Horario invalido. Utilize HH:MM (00:00 ate 23:59).");
+            return;
+        }
     }
     bool complete = true;
     std::string file;
@@ -101,7 +102,7 @@ void SaveConfiguration() {
                 file += ToLatin1(address);
                 break;
             }
-            case SettingKind::Text: file += ToLatin1(TrimText(os::ReadControlText(setting.control))); break;
+            case SettingKind::RestartTime: file += ToLatin1(TrimText(os::ReadControlText(setting.control))); break;
             case SettingKind::Check: file += CheckLine(setting.control); break;
             case SettingKind::Webhook: {
                 // Without its protected form the webhook would be lost or stored in

@@ -8,7 +8,7 @@
 #include "base/control_ids.h"
 #include "base/setting_table.h"
 
-enum class SettingKind { Address, Text, Check, Webhook };
+enum class SettingKind { Address, RestartTime, Check, Webhook };
 
 struct Setting {
     ControlId control;
@@ -25,7 +25,8 @@ inline constexpr Setting kSettings[] = {VRQ_SETTINGS(VRQ_SETTING_ROW)};
 
 constexpr std::size_t CountSettings(SettingKind kind) {
     std::size_t count = 0;
-    for (const Setting& s : kSettings) count += s.kind == kind ? 1 : 0;
+    for (const Setting& s : kSettings)
+        count += s.kind == kind ? 1 : 0;
     return count;
 }
 

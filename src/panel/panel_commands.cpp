@@ -1,5 +1,6 @@
-// The web panel's commands: a command word on the first line, the form on the
-// next five for "start" and "save". Every command ends in the same operations
+// The web panel's commands: a command word on the first line, then for "start"
+// and "save" the form: the panel's text fields, the options line and the
+// webhook line. Every command ends in the same operations
 // as the main window's buttons, called as their clicks call them, and every
 // message is answered with a state message.
 #include <cstddef>
@@ -22,8 +23,8 @@
 namespace {
 
 constexpr wchar_t kFormNotice[] = L"Confira o endere\u00E7o da cidade, os hor\u00E1rios e o webhook.";
-// The command word and the five form lines.
-constexpr std::size_t kMessageLines = 6;
+// The command word, the text fields, the options and the webhook.
+constexpr std::size_t kMessageLines = 1 + std::size(kPanelTextFields) + 2;
 
 std::function<void(int)> runButton;
 
@@ -43,9 +44,7 @@ constexpr ButtonCommand kButtonCommands[] = {
 };
 
 struct PanelForm {
-    std::wstring server;
-    std::wstring first;
-    std::wstring second;
+    std::vector<std::wstring> fields;  // one per kPanelTextFields entry
     std::wstring options;
     std::wstring webhook;
 };
@@ -66,7 +65,8 @@ std::vector<std::wstring> SplitMessageLines(const std::wstring& text) {
 }
 
 PanelForm ReadForm(const std::vector<std::wstring>& lines) {
-    return {lines[1], lines[2], lines[3], lines[4], lines[5]};
+    const auto fieldsEnd = lines.begin() + 1 + std::size(kPanelTextFields);
+    return {{lines.begin() + 1, fieldsEnd}, fieldsEnd[0], fieldsEnd[1]};
 }
 
 bool IsAcceptedServer(const std::wstring& line, bool saving) {
@@ -86,17 +86,21 @@ bool IsValidWebhookLine(const std::wstring& line) {
     return line.empty() || line == L"-" || line.rfind(WebhookUrlPrefix(), 0) == 0;
 }
 
+bool IsValidField(const Setting& setting, const std::wstring& line, bool saving) {
+    return setting.kind == SettingKind::Address ? IsAcceptedServer(line, saving) : IsValidRestartTime(line);
+}
+
 bool IsValidForm(const PanelForm& form, bool saving) {
-    return IsAcceptedServer(form.server, saving) && IsValidRestartTime(form.first) && IsValidRestartTime(form.second) &&
-           IsValidOptions(form.options) && IsValidWebhookLine(form.webhook);
+    for (std::size_t i = 0; i < std::size(kPanelTextFields); ++i)
+        if (!IsValidField(kPanelTextFields[i], form.fields[i], saving)) return false;
+    return IsValidOptions(form.options) && IsValidWebhookLine(form.webhook);
 }
 
 // The server line goes in as typed; the operations that use it normalise it.
 // Setting a check state raises no click, so no box handler runs.
 void ApplyForm(const PanelForm& form) {
-    os::SetControlText(ServerEdit, form.server);
-    os::SetControlText(Restart1Edit, form.first);
-    os::SetControlText(Restart2Edit, form.second);
+    for (std::size_t i = 0; i < std::size(kPanelTextFields); ++i)
+        os::SetControlText(kPanelTextFields[i].control, form.fields[i]);
     if (form.webhook == L"-") {
         os::SetControlText(WebhookEdit, L"");
     } else if (!form.webhook.empty()) {

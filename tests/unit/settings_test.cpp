@@ -22,19 +22,36 @@ std::string ReadText(const char* path) {
 
 }  // namespace
 
-// The page's list is written by the build from the table's text: it must name
-// the panel's boxes, in the order the program reads the options line.
-TEST(SettingsTable, ThePagesListIsThePanelsBoxesInOrder) {
-    std::string expected = "const panelOptionBoxes = Object.freeze([";
-    const char* separator = "";
-    for (const Setting& s : kSettings) {
-        if (s.kind != SettingKind::Check || s.panelKey == nullptr) continue;
-        expected += separator + std::string("\"") + ToUtf8(s.panelKey) + "\"";
-        separator = ", ";
+// The page's lists are written by the build from the table's text: they must
+// name the panel's fields and boxes, in the order the program reads the form.
+TEST(SettingsTable, ThePagesListsAreThePanelsSettingsInOrder) {
+    struct List {
+        const char* name;
+        bool (*belongs)(const Setting&);
+        std::size_t programCount;
+    };
+    const List lists[] = {
+        {"panelTextFields", IsPanelTextField, kPanelTextFields.size()},
+        {"panelOptionBoxes", IsPanelOptionBox, kPanelOptionBoxes.size()},
+    };
+    const std::string page = ReadText(VRQ_PAGE_SETTINGS_JS);
+    for (const List& list : lists) {
+        std::string expected = "const " + std::string(list.name) + " = Object.freeze([";
+        const char* separator = "";
+        std::size_t count = 0;
+        for (const Setting& s : kSettings) {
+            if (!list.belongs(s)) continue;
+            expected += separator + std::string("\"") + ToUtf8(s.panelKey) + "\"";
+            separator = ", ";
+            ++count;
+        }
+        expected += "]);";
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+        EXPECT_EQ(list.programCount, count) << list.name;
     }
-    expected += "]);";
-    EXPECT_NE(ReadText(VRQ_PAGE_SETTINGS_JS).find(expected), std::string::npos) << expected;
     EXPECT_EQ(kPanelOptionBoxes.size(), kCheckBoxes.size());
+    EXPECT_EQ(kPanelTextFields.size() + kPanelOptionBoxes.size() + 1, std::size(kSettings))
+        << "only the webhook stays out";
 }
 
 TEST(SettingsTable, IdsAndPanelKeysAreEachUsedOnce) {
