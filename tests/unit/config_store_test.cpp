@@ -129,7 +129,8 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     sim::ControlState(OpenSteamBox).checked = false;
     sim::ControlState(NoRestartBox).checked = true;
     sim::ControlState(BrasiliaBox).checked = true;
-    sim::ControlState(WebhookEdit).text = L" https://discord.com/api/webhooks/1/abc ";
+    // A webhook's token tells capitals from small letters.
+    sim::ControlState(WebhookEdit).text = L" https://discord.com/api/webhooks/1/AbC-xY_9 ";
     SaveConfiguration();
 
     const auto lines = FileLines(L"config.txt");
@@ -161,7 +162,18 @@ TEST_F(ConfigurationTest, SaveWritesNineLinesAndALoadRestoresThem) {
     EXPECT_FALSE(Box(OpenSteamBox).checked);
     EXPECT_TRUE(Box(NoRestartBox).checked);
     EXPECT_TRUE(Box(BrasiliaBox).checked);
-    EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/1/abc");
+    EXPECT_EQ(Box(WebhookEdit).text, L"https://discord.com/api/webhooks/1/AbC-xY_9");
+}
+
+// A file edited by hand shows in the window as it stands, so the player sees
+// what SALVAR will refuse or trim; only the address is put in its normal form.
+TEST_F(ConfigurationTest, EachLineIsShownAsTheFileHoldsIt) {
+    Write(" Cidade.com:30120 \r\n 06:00 \r\nAB:CD\r\n0\r\n0\r\n0\r\n0\r\n https://discord.com/api/webhooks/9/XyZ \r\n");
+    LoadConfiguration();
+    EXPECT_EQ(Box(ServerEdit).text, L"Cidade.com:30120");
+    EXPECT_EQ(Box(Restart1Edit).text, L" 06:00 ");
+    EXPECT_EQ(Box(Restart2Edit).text, L"AB:CD");
+    EXPECT_EQ(Box(WebhookEdit).text, L" https://discord.com/api/webhooks/9/XyZ ");
 }
 
 // Every box alone: a file with every box ticked cannot tell one line from another.

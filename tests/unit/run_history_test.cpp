@@ -23,9 +23,13 @@ os::CivilTime CivilAt(std::int64_t seconds) {
     const sys_days day = floor<days>(instant);
     const year_month_day date{day};
     const hh_mm_ss<std::chrono::seconds> time{instant - day};
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-            static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()), 0};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count()),
+            0};
 }
 
 // The computer's clocks at this moment, in a zone this many minutes from UTC.
@@ -61,7 +65,8 @@ protected:
         std::vector<std::string> entries;
         for (const std::string& line : FileLines(L"historico.tsv")) {
             const auto entry = ParseHistoryLine(line);
-            entries.push_back(!entry ? "?" : ToLatin1(entry->name + (entry->detail.empty() ? L"" : L"/" + entry->detail)));
+            entries.push_back(!entry ? "?"
+                                     : ToLatin1(entry->name + (entry->detail.empty() ? L"" : L"/" + entry->detail)));
         }
         return entries;
     }
@@ -112,9 +117,10 @@ TEST_F(RunHistoryTest, EachChangeOfStateIsOneLineAndARepeatedStateNone) {
          {"suspenso/punicao", "suspenso/limite-tentativas"}},
         {"events are never merged, and a state after them is still the same state",
          {state(RunState::GameRunning), event(RunEvent::RestartConfirmed), event(RunEvent::RestartConfirmed),
-          state(RunState::GameRunning), event(RunEvent::ReconnectAttempt, L"1"), event(RunEvent::NetworkDrop, L"conexao"),
-          event(RunEvent::Punishment, L"punicao"), event(RunEvent::CrashFamily, L"Falha grafica"),
-          event(RunEvent::LimitReached, L"tentativas"), event(RunEvent::JoinAfterWait)},
+          state(RunState::GameRunning), event(RunEvent::ReconnectAttempt, L"1"),
+          event(RunEvent::NetworkDrop, L"conexao"), event(RunEvent::Punishment, L"punicao"),
+          event(RunEvent::CrashFamily, L"Falha grafica"), event(RunEvent::LimitReached, L"tentativas"),
+          event(RunEvent::JoinAfterWait)},
          {"jogo", "restart", "restart", "tentativa/1", "queda/conexao", "punicao/punicao", "falha/Falha grafica",
           "limite/tentativas", "entrada"}},
     };
@@ -137,7 +143,7 @@ TEST_F(RunHistoryTest, ALineIsTheLocalTimeWithItsOffsetTheKindTheNameAndTheDetai
     sim::SetUtcTime({2025, 3, 7, 12, 5, 4, 2});  // read a moment later than the local clock
     NoteRunState(RunState::Suspended, L"punicao");
     SetClock(kMachineStart + 60, 330);  // India
-    NoteRunEvent(RunEvent::CrashFamily, L"Falha\tgr\u00E1fica\r\n \u4E2D " + std::wstring(60, L'x'));
+    NoteRunEvent(RunEvent::CrashFamily, L" Falha\tgr\u00E1fica\r\n \u4E2D " + std::wstring(60, L'x'));
     SetClock(kMachineStart + 120, -150);  // Newfoundland in summer
     NoteRunEvent(RunEvent::RestartConfirmed);
     SetClock(kMachineStart + 180, 15 * 60);  // a clock that cannot be local time is taken as UTC
@@ -145,7 +151,11 @@ TEST_F(RunHistoryTest, ALineIsTheLocalTimeWithItsOffsetTheKindTheNameAndTheDetai
     sim::SetUtcTime({2025, 2, 30, 12, 0, 0, 0});  // a clock that is no date at all: the first moment
     NoteRunState(RunState::FiveMOpen);
 
-    const std::string detail = "Falhagr\xE1" "fica ? " + std::string(48 - 15, 'x');
+    // Kept as given, its spaces too, without its control characters.
+    const std::string detail =
+        " Falhagr\xE1"
+        "fica ? " +
+        std::string(48 - 16, 'x');
     EXPECT_EQ(sim::FileBytes(HistoryFile()), Line("2025-03-07T09:05:03-03:00", "estado", "suspenso", "punicao") +
                                                  Line("2025-03-07T17:36:03+05:30", "evento", "falha", detail) +
                                                  Line("2025-03-07T09:37:03-02:30", "evento", "restart") +
@@ -171,18 +181,18 @@ TEST(HistoryLine, OnlyTheFilesOwnLinesAreRead) {
         {"2025-03-07T09:05:03-03:00\testado\tsuspenso\tpunicao", true},
         {"2024-02-29T23:59:59+00:00\tevento\tfalha\tCrash \xE1", true},
         {"", false},
-        {"2025-03-07T09:05:03-03:00\testado\tjo", false},            // torn inside the name
-        {"2025-03-07T09:05:03-03:00\testado", false},                // torn after the kind
-        {"2025-03-07T09:05:03-03", false},                           // torn inside the time
-        {"2025-03-07T09:05:03-03:00\testado\tjogar", false},         // a name this version does not know
-        {"2025-03-07T09:05:03-03:00\tevent\trestart", false},        // unknown kind
-        {"2025-03-07T09:05:03-03:00\tevento\tjogo", false},          // a state's name as an event
-        {"2025-03-07T09:05:03-03:00\testado\tjogo\t", false},        // an empty detail is never written
-        {"2025-03-07T09:05:03-03:00\testado\tjogo\ta\tb", false},    // five fields
-        {"2025-02-29T09:05:03-03:00\testado\tjogo", false},          // no such day
+        {"2025-03-07T09:05:03-03:00\testado\tjo", false},          // torn inside the name
+        {"2025-03-07T09:05:03-03:00\testado", false},              // torn after the kind
+        {"2025-03-07T09:05:03-03", false},                         // torn inside the time
+        {"2025-03-07T09:05:03-03:00\testado\tjogar", false},       // a name this version does not know
+        {"2025-03-07T09:05:03-03:00\tevent\trestart", false},      // unknown kind
+        {"2025-03-07T09:05:03-03:00\tevento\tjogo", false},        // a state's name as an event
+        {"2025-03-07T09:05:03-03:00\testado\tjogo\t", false},      // an empty detail is never written
+        {"2025-03-07T09:05:03-03:00\testado\tjogo\ta\tb", false},  // five fields
+        {"2025-02-29T09:05:03-03:00\testado\tjogo", false},        // no such day
         {"2025-03-07T24:00:00-03:00\testado\tjogo", false},
         {"2025-03-07T09:60:00-03:00\testado\tjogo", false},
-        {"2025-03-07T09:05:03-14:01\testado\tjogo", false},          // beyond any zone
+        {"2025-03-07T09:05:03-14:01\testado\tjogo", false},  // beyond any zone
         {"2025-03-07 09:05:03-03:00\testado\tjogo", false},
         {"2025-03-07T09:05:03Z\testado\tjogo", false},
         {"2025-03-07T09:05:0x-03:00\testado\tjogo", false},
@@ -197,14 +207,83 @@ TEST(HistoryLine, OnlyTheFilesOwnLinesAreRead) {
     EXPECT_EQ(entry->detail, L"punicao");
 }
 
+// Only the one form VRQ writes is a time: every character of it in its place,
+// digits where digits go, a date that exists, a real zone.
+TEST(HistoryLine, ATimeIsReadOnlyInTheFormVrqWritesIt) {
+    const std::wstring written = L"2025-03-07T09:05:03-03:00";
+    ASSERT_EQ(ParseHistoryTime(written), kMachineStart);
+    // Each character turned into one just below '0', one just above '9', a digit
+    // and a letter; a digit that stays a digit is the table's below.
+    const auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        for (const wchar_t other : {L'/', L':', L'0', L'x'}) {
+            if (other == written[i] || (isDigit(other) && isDigit(written[i]))) continue;
+            std::wstring changed = written;
+            changed[i] = other;
+            EXPECT_FALSE(ParseHistoryTime(changed)) << ToUtf8(changed);
+        }
+    }
+    struct Case {
+        const wchar_t* time;
+        bool read;
+    };
+    const Case cases[] = {
+        {L"2025-03-07T09:05:03-03:000", false},                                        // one character more
+        {L"2025-03-07T09:05:03-03:0", false},   {L"1601-01-01T00:00:00+00:00", true},  // the computer's own first day
+        {L"1600-12-31T23:59:59+00:00", false},  {L"2025-03-07T09:05:59-03:00", true},
+        {L"2025-03-07T09:05:60-03:00", false},  {L"2025-03-07T23:59:59+14:00", true},
+        {L"2025-03-07T09:05:03+00:59", true},   {L"2025-03-07T09:05:03+00:60", false},
+        {L"2025-12-31T09:05:03-03:00", true},   {L"2025-13-01T09:05:03-03:00", false},
+        {L"2025-00-10T09:05:03-03:00", false},  {L"2025-01-00T09:05:03-03:00", false},
+        {L"2025-01-32T09:05:03-03:00", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseHistoryTime(c.time).has_value(), c.read) << ToUtf8(c.time);
+    // The zone moves the instant, its sign included.
+    EXPECT_EQ(ParseHistoryTime(L"2025-03-07T12:05:03+00:00"), kMachineStart);
+    EXPECT_EQ(ParseHistoryTime(L"2025-03-07T13:35:03+01:30"), kMachineStart);
+}
+
+// The detail is the reason as VRQ wrote it: kept whole, spaces and case
+// included, and only VRQ's own kinds and names, as written, are read.
+TEST(HistoryLine, KindNameAndDetailAreReadExactlyAsWritten) {
+    const std::string time = "2025-03-07T09:05:03-03:00";
+    const std::string longest(kHistoryDetailLength, 'a');
+    struct Case {
+        std::string line;
+        bool read;
+    };
+    const Case cases[] = {
+        {time + "\tESTADO\tjogo", false},
+        {time + "\testado \tjogo", false},
+        {time + "\testado\tJogo", false},
+        {time + "\testado\t jogo", false},
+        {time + "\tevento\tfalha\t" + longest, true},
+        {time + "\tevento\tfalha\t" + longest + "a", false},
+        {time + "\tevento\tfalha\tCrash\x01", false},
+        {time + "\tevento\tfalha\tCrash\x7F", false},
+        {time + "\tevento\tfalha\tCrash\x80", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseHistoryLine(c.line).has_value(), c.read) << c.line;
+    const auto entry = ParseHistoryLine(time + "\tevento\tfalha\t Crash GTA V ");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->detail, L" Crash GTA V ");
+
+    EXPECT_EQ(HistoryDetail(L" Crash\x7F GTA\x01 V "), L" Crash GTA V ");
+    EXPECT_EQ(HistoryDetail(std::wstring(kHistoryDetailLength + 5, L'b')), std::wstring(kHistoryDetailLength, L'b'));
+    EXPECT_EQ(HistoryDetail(L"Falha \u00C9 \u4E2D"), L"Falha \u00C9 ?");
+}
+
 // FiveM, the computer or VRQ stopped half way through a line.
 TEST_F(RunHistoryTest, ATornLastLineIsSkippedAndTheNextLineStartsAfterIt) {
     const std::string whole = Line(TimeText(kMachineStart - 2 * kHour), "estado", "jogo") +
                               Line(TimeText(kMachineStart - kHour), "evento", "restart");
-    for (const std::string& torn : {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
-                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso"),
-                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpun"),
-                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpunicao\r")}) {
+    for (const std::string& torn :
+         {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
+          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso"),
+          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpun"),
+          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpunicao\r")}) {
         SCOPED_TRACE(torn);
         ResetProgram();
         SetClock(kMachineStart);
@@ -254,6 +333,14 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     CloseRunHistory();
     EXPECT_FALSE(sim::FileExists(HistoryFile()));
 
+    // An empty file is no torn line: the first line begins it.
+    ResetProgram();
+    sim::PutFile(HistoryFile(), "");
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    NoteRunState(RunState::GameRunning);
+    EXPECT_EQ(sim::FileBytes(HistoryFile()), Line(TimeText(kMachineStart), "estado", "jogo"));
+
     // Closing during a run ends it.
     NoteRunState(RunState::GameRunning);
     CloseRunHistory();
@@ -283,26 +370,37 @@ TEST_F(RunHistoryTest, LinesOlderThanThirtyDaysGoInOneStepThatKeepsTheNewerOnes)
         part += Line(TimeText(kMachineStart - day * kDay), "estado", "jogo");
         part += Line(TimeText(kMachineStart - day * kDay + kHour), "estado", "desligado");
     }
-    sim::PutFile(HistoryFile(), old + kept);
-    SetClock(kMachineStart);
+    struct Case {
+        const char* name;
+        sim::Fault fault;
+        int nth;
+    };
+    // The file read back for the trim (the second read: the first is the
+    // start's), or the replacement, fails.
+    for (const Case c : {Case{"read", sim::Fault::ReadAt, 2}, Case{"replace", sim::Fault::ReplaceFileWith, 1}}) {
+        SCOPED_TRACE(c.name);
+        ResetProgram();
+        sim::PutFile(HistoryFile(), old + kept);
+        SetClock(kMachineStart);
 
-    // The replacement fails: the file stays whole, nothing is left beside it,
-    // and the next try waits an hour.
-    sim::FailCall(sim::Fault::ReplaceFileWith);
-    OpenRunHistory();
-    EXPECT_EQ(sim::FileBytes(HistoryFile()), old + kept);
-    EXPECT_FALSE(sim::FileExists(HistoryFile() + L".tmp"));
-    SetClock(kMachineStart + kHour - 1);
-    NoteRunState(RunState::GameRunning);
-    EXPECT_EQ(sim::FileBytes(HistoryFile())->substr(0, old.size()), old);
+        // The file stays whole, nothing is left beside it, and the next try
+        // waits an hour.
+        sim::FailCall(c.fault, c.nth);
+        OpenRunHistory();
+        EXPECT_EQ(sim::FileBytes(HistoryFile()), old + kept);
+        EXPECT_FALSE(sim::FileExists(HistoryFile() + L".tmp"));
+        SetClock(kMachineStart + kHour - 1);
+        NoteRunState(RunState::GameRunning);
+        EXPECT_EQ(sim::FileBytes(HistoryFile())->substr(0, old.size()), old);
 
-    SetClock(kMachineStart + kHour);
-    NoteRunState(RunState::FiveMClosed);
-    const std::string now = Line(TimeText(kMachineStart + kHour - 1), "estado", "jogo") +
-                            Line(TimeText(kMachineStart + kHour), "estado", "fechado");
-    EXPECT_EQ(sim::FileBytes(HistoryFile()), kept + now);
-    EXPECT_FALSE(sim::FileExists(HistoryFile() + L".tmp"));
-    EXPECT_EQ(LogLinesContaining(L"Historico"), 0u);
+        SetClock(kMachineStart + kHour);
+        NoteRunState(RunState::FiveMClosed);
+        const std::string now = Line(TimeText(kMachineStart + kHour - 1), "estado", "jogo") +
+                                Line(TimeText(kMachineStart + kHour), "estado", "fechado");
+        EXPECT_EQ(sim::FileBytes(HistoryFile()), kept + now);
+        EXPECT_FALSE(sim::FileExists(HistoryFile() + L".tmp"));
+        EXPECT_EQ(LogLinesContaining(L"Historico"), 0u);
+    }
 }
 
 TEST_F(RunHistoryTest, TheFileIsRewrittenOnlyOnceItsOldestLineIsADayPastTheThirty) {
@@ -319,8 +417,8 @@ TEST_F(RunHistoryTest, TheFileIsRewrittenOnlyOnceItsOldestLineIsADayPastTheThirt
         SetClock(kMachineStart);
         NoteRunEvent(RunEvent::RestartConfirmed);  // a line goes out before the file was opened
         OpenRunHistory();
-        const std::string added = Line(TimeText(kMachineStart), "evento", "restart") +
-                                  Line(TimeText(kMachineStart), "estado", "desligado");
+        const std::string added =
+            Line(TimeText(kMachineStart), "evento", "restart") + Line(TimeText(kMachineStart), "estado", "desligado");
         EXPECT_EQ(sim::FileBytes(HistoryFile()), (c.trimmed ? "" : oldest) + newer + added);
     }
 }
@@ -386,6 +484,7 @@ TEST_F(RunHistoryTest, AFileHeldByAnotherProgramCostsOneLogLineAndNoEntry) {
     NoteRunEvent(RunEvent::ReconnectAttempt, L"1");
     NoteRunState(RunState::FiveMOpen);
     EXPECT_EQ(LogLinesContaining(kWriteFailure), 1u);
+    EXPECT_EQ(LogLinesContaining(L"Win32: 32 (O arquivo j\u00E1 est\u00E1 sendo usado por outro processo.)"), 1u);
     // The panel shows the day all the same.
     EXPECT_EQ(RecentNames(kMachineStart), (std::vector<std::string>{"recuperando", "tentativa", "aberto"}));
 
@@ -416,7 +515,9 @@ TEST_F(RunHistoryTest, AFullDiskCostsOneLogLineAndNothingElse) {
     sim::StopFailing(sim::Fault::AppendFileBytes);  // room again
     NoteRunState(RunState::FiveMOpen);
     // The half line stays alone; every line after it is whole and in its order.
-    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "?", "restart", "recuperando", "tentativa/1", "aberto"}));
+    EXPECT_EQ(FileEntries(),
+              (std::vector<std::string>{"jogo", "?", "restart", "recuperando", "tentativa/1", "aberto"}));
     EXPECT_EQ(LogLinesContaining(kWriteFailure), 1u);
-    EXPECT_EQ(RecentNames(kMachineStart), (std::vector<std::string>{"jogo", "restart", "recuperando", "tentativa", "aberto"}));
+    EXPECT_EQ(RecentNames(kMachineStart),
+              (std::vector<std::string>{"jogo", "restart", "recuperando", "tentativa", "aberto"}));
 }
