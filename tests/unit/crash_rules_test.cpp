@@ -60,6 +60,24 @@ TEST_F(CrashRulesTest, TheLineRulesOfTheFile) {
     EXPECT_EQ(crashRules[6].guidance, L" dica ");
 }
 
+// The last line loses its line end, whichever it is, and nothing more.
+TEST_F(CrashRulesTest, TheLastLineLosesOnlyItsLineEnd) {
+    struct Case {
+        const char* bytes;
+        const wchar_t* guidance;
+    };
+    const Case cases[] = {
+        {"falha\tR\tdica", L"dica"},     {"falha\tR\tdica\r", L"dica"},       {"falha\tR\tdica\n", L"dica"},
+        {"falha\tR\tdica\r\n", L"dica"}, {"falha\tR\tdica\r\r\n", L"dica\r"}, {"falha\tR\tdica\r\r", L"dica\r"},
+    };
+    for (const Case& c : cases) {
+        crashRules.clear();
+        AddCrashRules(c.bytes);
+        ASSERT_EQ(crashRules.size(), 1u) << c.bytes;
+        EXPECT_EQ(crashRules[0].guidance, c.guidance) << c.bytes;
+    }
+}
+
 TEST_F(CrashRulesTest, AByteOrderMarkIsPartOfTheFirstLine) {
     sim::PutFile(Own(), "\xEF\xBB\xBFprimeira\tR\t\nsegunda\tR\t\n");
     LoadCrashRules();
@@ -179,6 +197,9 @@ TEST_F(CrashRulesTest, ClassifyCrashTakesTheFirstStepThatApplies) {
         {L"Legacy crash hash: ABC minha falha", L"Crash GTA V (relatorio de falha)"},
         {L"GTA5_b2699.exe!sub_1234", L"Crash GTA V (relatorio de falha)"},
         {L"gta5_b2699 crash signature: x", L"Crash GTA V (relatorio de falha)"},
+        // A report's marks without GTA V's own module are some other program's.
+        {L"Crash signature: x", L"Crash / erro fatal"},
+        {L"CitizenFX.exe!sub_1234", L"Falha do cliente FiveM"},
         {L"minha falha em ntdll.dll", L"Falha do jogador"},
         {L"Falha na conex\u00E3o", L"Conexao rejeitada / erro inesperado"},
         {L"falha na conexao", L"Conexao rejeitada / erro inesperado"},

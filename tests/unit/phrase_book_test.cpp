@@ -46,6 +46,7 @@ TEST_F(PhraseBookTest, TheLineRulesOfTheFile) {
         "Falha na rede\terro-conexao\n"
         "Saiu do servidor\tdesconexao\n"
         "sem classe\n"            // no tab
+        "desconexao\n"            // a class word alone is no phrase either
         "frase\tbanimento\n"      // no such class word
         "frase\tpunicao extra\n"  // nor this
         "abc\tpunicao\n"          // 3 characters
