@@ -42,6 +42,13 @@ TEST_F(DependencyLaunchTest, FindSteamExecutableSearchesRegistryValuesThenFolder
          underPath},
         {"only the 32-bit view",
          [&] { sim::SetUserRegistryString(L"SOFTWARE\\WOW6432Node\\Valve\\Steam", L"SteamPath", folder); }, underPath},
+        {"both views: the native one first",
+         [&] {
+             sim::SetUserRegistryString(SteamKey(), L"SteamPath", folder);
+             sim::SetUserRegistryString(L"SOFTWARE\\WOW6432Node\\Valve\\Steam", L"SteamPath",
+                                        sim::TempFolder() + L"\\PF\\Steam");
+         },
+         underPath},
         {"no registry, ProgramFiles",
          [&] { sim::SetEnvironmentVariable(L"ProgramFiles", sim::TempFolder() + L"\\PF"); }, programFiles},
         {"nothing installed", [] {}, L""},

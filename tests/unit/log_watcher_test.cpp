@@ -147,6 +147,21 @@ TEST_F(LogWatcherTest, ANewerLogIsFollowedFromItsEnd) {
     EXPECT_FALSE(monitorSession.reconnectSuspended);
 }
 
+// CitizenFX.log after CitizenFX.log.txt: its path begins the old one's, and it
+// is another file all the same.
+TEST_F(LogWatcherTest, ANewerLogWhosePathBeginsTheFollowedOnesIsAnotherFile) {
+    const std::wstring followed = CitizenLog() + L".txt";
+    sim::PutFile(followed, "antes\r\n");
+    Scan();
+    ASSERT_EQ(monitorSession.watch.watchedLogPath, followed);
+    sim::PutFile(CitizenLog(), "disconnected by server\r\n");
+    sim::SetFileAge(CitizenLog(), 60);
+    Scan();
+    EXPECT_EQ(Count(kFollowing), 2u);
+    EXPECT_EQ(monitorSession.watch.watchedLogPath, CitizenLog());
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
+}
+
 TEST_F(LogWatcherTest, OnlyTheLast32768BytesOfABigAppendAreExamined) {
     struct Case {
         bool phraseAtTheEnd;
