@@ -446,6 +446,16 @@ TEST_F(RunHistoryTest, AFileGrownPastAMegabyteKeepsItsNewestHalf) {
 
 // The summer time of southern Brazil ended at midnight, 2019-02-17: the clocks
 // went from 00:00 -02:00 back to 23:00 -03:00, and the hour before midnight ran twice.
+// No line end in the last megabyte: nothing there is a line, the next line
+// starts on a line of its own, and the trim keeps only that.
+TEST_F(RunHistoryTest, AMegabyteWithoutALineEndIsNoLineAndGoesAtTheTrim) {
+    sim::PutFile(HistoryFile(), std::string(1024 * 1024 + 1, 'x'));
+    OpenRunHistory();
+    EXPECT_TRUE(RecentRunHistory(kMachineStart).empty());
+    NoteRunState(RunState::GameRunning);
+    EXPECT_EQ(sim::FileBytes(HistoryFile()), Line(TimeText(kMachineStart), "estado", "jogo"));
+}
+
 TEST_F(RunHistoryTest, ANightAcrossADaylightChangeCountsRealHours) {
     const std::int64_t change = 1550368800;  // 2019-02-17 02:00 UTC
     SetClock(change - 2 * kHour, -120);
