@@ -68,6 +68,7 @@ TEST_F(DependencyLaunchTest, FindSteamExecutableSearchesRegistryValuesThenFolder
 TEST_F(DependencyLaunchTest, FindSteamExecutableTriesEachFolderVariableInTurn) {
     const std::wstring x86 = MakeFile(L"X86\\Steam\\steam.exe");
     const std::wstring local = MakeFile(L"Local\\Steam\\steam.exe");
+    const std::wstring programFiles = MakeFile(L"PF\\Steam\\steam.exe");
     sim::PutFile(L"\\Steam\\steam.exe", "exe");  // at the root of the drive
     const std::wstring emptyFolder = sim::TempFolder() + L"\\Vazio";
     const auto padded = [](std::wstring folder, std::size_t length) {  // trailing separators join away
@@ -82,7 +83,9 @@ TEST_F(DependencyLaunchTest, FindSteamExecutableTriesEachFolderVariableInTurn) {
         std::wstring found;
     };
     const Case cases[] = {
-        {"ProgramFiles(x86) first", sim::TempFolder() + L"\\X86", std::nullopt, sim::TempFolder() + L"\\Local", x86},
+        {"ProgramFiles(x86) first", sim::TempFolder() + L"\\X86", sim::TempFolder() + L"\\PF",
+         sim::TempFolder() + L"\\Local", x86},
+        {"then ProgramFiles", std::nullopt, sim::TempFolder() + L"\\PF", sim::TempFolder() + L"\\Local", programFiles},
         {"a folder without Steam is passed over", emptyFolder, emptyFolder, sim::TempFolder() + L"\\Local", local},
         {"an empty variable is no folder", L"", L"", std::nullopt, L""},
         {"32767 characters are a folder", std::nullopt, std::nullopt, padded(sim::TempFolder() + L"\\Local", 32767),
@@ -135,9 +138,12 @@ TEST_F(DependencyLaunchTest, TheFolderSearchTakesEachVariableInTurnAndSkipsWhatI
         sim::SetShellOpenResult(L"discord://", 2);
         for (std::size_t i = 0; i < std::size(variables); ++i)
             sim::SetEnvironmentVariable(variables[i], sim::TempFolder() + L"\\V" + std::to_wstring(i));
+        // Installed there and in every folder after it: the first one wins.
         const std::wstring updater = MakeFile(L"V" + std::to_wstring(installed) + L"\\Discord\\Update.exe");
+        for (std::size_t later = installed + 1; later < std::size(variables); ++later)
+            MakeFile(L"V" + std::to_wstring(later) + L"\\Discord\\Update.exe");
         EXPECT_TRUE(LaunchDependency(L"discord.exe", L"discord://", L"Discord\\Update.exe"));
-        ASSERT_EQ(sim::ShellCalls().size(), 2u);  // the protocol, then the only updater there is
+        ASSERT_EQ(sim::ShellCalls().size(), 2u);  // the protocol, then the first updater found
         EXPECT_EQ(sim::ShellCalls()[1].file, updater);
     }
 }

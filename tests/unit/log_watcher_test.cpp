@@ -8,6 +8,7 @@
 #include "engine_fixture.h"
 #include "monitor/monitor_session.h"
 #include "os/clock.h"
+#include "os/files.h"
 
 namespace {
 
@@ -378,13 +379,42 @@ TEST_F(LogWatcherTest, TheSilenceEndsExactly120SecondsAfterTheLastReport) {
 }
 
 TEST_F(LogWatcherTest, ALogThatCannotBeOpenedIsTriedAgainWithTheSameBytes) {
+    for (const sim::Fault fault : {sim::Fault::OpenForSharedReading, sim::Fault::SizeOf}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        SetUp();
+        Follow();
+        Append("disconnected:\n");
+        sim::FailCall(fault, 1);
+        Scan();
+        EXPECT_FALSE(monitorSession.reconnectSuspended);
+        Scan();
+        EXPECT_TRUE(monitorSession.reconnectSuspended);
+    }
+}
+
+// A folder is never a log, whatever its name and time.
+TEST_F(LogWatcherTest, AFolderNamedLikeANewerLogIsPassedOver) {
     Follow();
+    const std::wstring folder = LogsFolder() + L"\\CitizenFX_pasta.log";
+    os::CreateFolderTree(folder);
+    sim::SetFileAge(folder, 60);
     Append("disconnected:\n");
-    sim::FailCall(sim::Fault::OpenForSharedReading, 1);
     Scan();
-    EXPECT_FALSE(monitorSession.reconnectSuspended);
-    Scan();
+    EXPECT_EQ(monitorSession.watch.watchedLogPath, CitizenLog());
     EXPECT_TRUE(monitorSession.reconnectSuspended);
+}
+
+// The rules see the log's bytes as written: only A to Z lowered, the line
+// ends kept.
+TEST_F(LogWatcherTest, TheCrashRulesReadTheLogAsWritten) {
+    Rules(
+        "\xE9rro grave\tAcentuado\t\n"
+        " fim \tEspaco\t\n");
+    Follow();
+    Append("\xC9RRO GRAVE\r\nlinha com fim \r\n");
+    Scan();
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): "), 1u);
+    EXPECT_EQ(Starting(L"Catalogo (indicio no log): Espaco"), 1u);
 }
 
 TEST_F(LogWatcherTest, NothingHappensWhileMonitoringIsOff) {
