@@ -94,9 +94,11 @@ TEST_P(CityWait, AProbeThatNeverAnswersHoldsTheOnlySlotAndNeverTheTick) {
     Tick(40);  // the first probe open for 9.75 s
     EXPECT_EQ(Count(kWaitBegins), 0u);
     EXPECT_FALSE(sim::ServerProbeStopRequested());
-    Tick();  // 10 s: overdue, asked to stop, and the player is told of the wait
+    EXPECT_FALSE(IsWaitingForCity());  // not yet a city that does not answer
+    Tick();                            // 10 s: overdue, asked to stop, and the player is told of the wait
     EXPECT_TRUE(sim::ServerProbeStopRequested());
     EXPECT_EQ(Count(kWaitBegins), 1u);
+    EXPECT_TRUE(IsWaitingForCity());
     Tick(4 * 60 * 4);
     EXPECT_EQ(sim::ServerProbesStarted().size(), 1u);
     EXPECT_EQ(Count(MinuteLine(4)), 1u);
@@ -244,6 +246,40 @@ TEST_P(CityWait, NoWorkerForAProbeCountsAsSilenceAndTheNextIsTriedAtItsTime) {
     Tick();  // 5 s later, answered at once
     EXPECT_EQ(sim::ServerProbesStarted().size(), 1u);
     EXPECT_EQ(monitorSession.attemptCount, 1u);
+}
+
+// The city answered, but the attempt could not go on that tick (the network
+// dropped): the answer lets through only an attempt at that address within the
+// minute; any other waits for its own city.
+TEST_P(CityWait, AnAnswerClearsOnlyItsAddressAndOnlyForAMinute) {
+    struct Case {
+        const char* name;
+        const wchar_t* address;
+        std::uint32_t networkDownMs;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"the same address at once", L"cidade.exemplo.com:30120", 0, true},
+        {"another address", L"outra.exemplo.com:30125", 0, false},
+        {"the same address a minute later", L"cidade.exemplo.com:30120", 60000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        sim::HoldServerProbes();
+        Tick();
+        sim::CompleteServerProbe(os::ServerProbeAnswer::Answered);
+        sim::SetInternetConnected(false);
+        Tick();  // the answer, and no attempt without the network
+        ASSERT_EQ(monitorSession.attemptCount, 0u);
+        sim::ControlState(ServerEdit).text = c.address;
+        for (std::uint32_t down = 0; down < c.networkDownMs; down += kTickMs)
+            Tick();
+        sim::SetInternetConnected(true);
+        Tick(40);
+        EXPECT_EQ(monitorSession.attemptCount, c.cleared ? 1u : 0u);
+        EXPECT_EQ(sim::ServerProbesStarted().size(), c.cleared ? 1u : 2u);
+    }
 }
 
 TEST_P(CityWait, AnotherAddressTypedDuringTheWaitBeginsItsOwnWait) {
