@@ -120,7 +120,7 @@ void TerminateFiveMProcesses() {
         // The id may have been reused by another program since the snapshot: only
         // a process whose image is still that FiveM file is ended.
         const auto path = os::ImagePathOf(process.Get());
-        const bool sameImage = path && LowerCaseText(FileNamePart(*path)) == name && entry.processId != self;
+        const bool sameImage = path && LowerCaseText(FileNamePart(*path)) == name;
         if (sameImage && os::IsStillRunning(process.Get())) {
             LogActivity(L"Recuperacao: solicitando encerramento PID " + std::to_wstring(entry.processId) + L" (" +
                         name + L").");

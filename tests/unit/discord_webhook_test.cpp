@@ -6,7 +6,8 @@
 namespace {
 
 const os::CivilTime kChristmas{2025, 12, 25, 8, 5, 9, 0};
-const std::wstring kWebhook = L"https://discord.com/api/webhooks/123456/abcdef";
+// A webhook's token tells capitals from small letters.
+const std::wstring kWebhook = L"https://discord.com/api/webhooks/123456/AbC-dEf_9";
 
 }  // namespace
 
@@ -42,7 +43,7 @@ TEST(ComposeWebhookPost, AcceptsOnlyCompleteDiscordWebhookAddresses) {
 TEST(ComposeWebhookPost, BuildsTheExactBodyFromEscapedUtf8) {
     WebhookPost post;
     ASSERT_TRUE(ComposeWebhookPost(kWebhook, L"VRQ: possivel falha detectada. Confira manualmente.", kChristmas, post));
-    EXPECT_EQ(post.path, L"/api/webhooks/123456/abcdef");
+    EXPECT_EQ(post.path, L"/api/webhooks/123456/AbC-dEf_9");
     EXPECT_EQ(post.body,
               "{\"content\":\"VRQ | VRQ: possivel falha detectada. Confira manualmente. | 25/12/2025 08:05:09\"}");
 
@@ -71,7 +72,7 @@ TEST_F(NotifyDiscordTest, PostsToTheWebhookHostWithTheFixedRequestSettings) {
     const os::HttpsPost post = sim::HttpsPosts()[0];
     EXPECT_EQ(post.host, L"discord.com");
     EXPECT_EQ(post.port, 443);
-    EXPECT_EQ(post.path, L"/api/webhooks/123456/abcdef");
+    EXPECT_EQ(post.path, L"/api/webhooks/123456/AbC-dEf_9");
     EXPECT_EQ(post.userAgent, L"VRQ/2.3");
     EXPECT_EQ(post.contentType, L"application/json");
     EXPECT_EQ(post.timeoutMs, 3500u);

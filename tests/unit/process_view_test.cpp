@@ -345,8 +345,21 @@ TEST_F(ProcessViewTest, ScanAnswersAsASnapshotWouldInsideAndOutsideATick) {
          },
          true, false, true, 1, 1},
         {"nothing held, the launcher alone", [] { Launcher(); }, false, true, false, 1, 0},
+        {"nothing held, the launcher and the game listed before other programs",
+         [] {
+             Launcher();
+             Game();
+             sim::AddProcess(L"explorer.exe");
+         },
+         false, true, true, 1, 0},
         {"nothing held, nothing running", [] {}, true, false, false, 1, 0},
         {"both held and running", [] { MonitorARunningGame(); }, true, true, true, 0, 2},
+        {"their images cannot be read: nothing is held, the snapshot answers",
+         [] {
+             sim::FailCall(sim::Fault::ImagePathOf, 1, true);
+             MonitorARunningGame();
+         },
+         false, true, true, 1, 0},
         {"the game ended and the snapshot fails: its handle is let go all the same",
          [] {
              MonitorARunningGame();

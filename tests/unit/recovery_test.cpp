@@ -290,6 +290,7 @@ TEST_F(RecoveryTest, ARecoveryIsCarriedOutOnItsDueTickAndReopensThroughAnAttempt
     monitorSession.requestGuardActive = true;  // a request went out just now: the recovery lifts its guard
     monitorSession.lastRequestTick = os::TickCount32();
     EXPECT_EQ(TicksUntil(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado.", 40), 20);
+    EXPECT_EQ(Count(L"Recuperacao: iniciando encerramento controlado do FiveM; VRQ preservado."), 1u);
     ASSERT_EQ(sim::Terminations().size(), 2u);
     for (const auto& t : sim::Terminations())
         EXPECT_EQ(t.exitCode, 1u);
