@@ -25,8 +25,7 @@ inline constexpr Setting kSettings[] = {VRQ_SETTINGS(VRQ_SETTING_ROW)};
 
 constexpr std::size_t CountSettings(SettingKind kind) {
     std::size_t count = 0;
-    for (const Setting& s : kSettings)
-        count += s.kind == kind ? 1 : 0;
+    for (const Setting& s : kSettings) count += s.kind == kind ? 1 : 0;
     return count;
 }
 

@@ -1,8 +1,8 @@
 // The web panel's commands: a command word on the first line, then for "start"
 // and "save" the form: the panel's text fields, the options line and the
-// webhook line. Every command ends in the same operations
-// as the main window's buttons, called as their clicks call them, and every
-// message is answered with a state message.
+// webhook line. Every command ends in the same operations as the main window's
+// buttons, called as their clicks call them, and every message is answered
+// with a state message.
 #include <cstddef>
 #include <iterator>
 #include <string>

@@ -18,8 +18,7 @@ constexpr bool IsPanelOptionBox(const Setting& s) { return s.panelKey != nullptr
 
 constexpr std::size_t CountPanelSettings(bool (*belongs)(const Setting&)) {
     std::size_t count = 0;
-    for (const Setting& s : kSettings)
-        count += belongs(s) ? 1 : 0;
+    for (const Setting& s : kSettings) count += belongs(s) ? 1 : 0;
     return count;
 }
 

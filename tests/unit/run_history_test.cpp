@@ -23,13 +23,9 @@ os::CivilTime CivilAt(std::int64_t seconds) {
     const sys_days day = floor<days>(instant);
     const year_month_day date{day};
     const hh_mm_ss<std::chrono::seconds> time{instant - day};
-    return {static_cast<int>(date.year()),
-            static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())),
-            static_cast<int>(time.hours().count()),
-            static_cast<int>(time.minutes().count()),
-            static_cast<int>(time.seconds().count()),
-            0};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()), 0};
 }
 
 // The computer's clocks at this moment, in a zone this many minutes from UTC.
@@ -65,8 +61,7 @@ protected:
         std::vector<std::string> entries;
         for (const std::string& line : FileLines(L"historico.tsv")) {
             const auto entry = ParseHistoryLine(line);
-            entries.push_back(!entry ? "?"
-                                     : ToLatin1(entry->name + (entry->detail.empty() ? L"" : L"/" + entry->detail)));
+            entries.push_back(!entry ? "?" : ToLatin1(entry->name + (entry->detail.empty() ? L"" : L"/" + entry->detail)));
         }
         return entries;
     }
@@ -117,10 +112,9 @@ TEST_F(RunHistoryTest, EachChangeOfStateIsOneLineAndARepeatedStateNone) {
          {"suspenso/punicao", "suspenso/limite-tentativas"}},
         {"events are never merged, and a state after them is still the same state",
          {state(RunState::GameRunning), event(RunEvent::RestartConfirmed), event(RunEvent::RestartConfirmed),
-          state(RunState::GameRunning), event(RunEvent::ReconnectAttempt, L"1"),
-          event(RunEvent::NetworkDrop, L"conexao"), event(RunEvent::Punishment, L"punicao"),
-          event(RunEvent::CrashFamily, L"Falha grafica"), event(RunEvent::LimitReached, L"tentativas"),
-          event(RunEvent::JoinAfterWait)},
+          state(RunState::GameRunning), event(RunEvent::ReconnectAttempt, L"1"), event(RunEvent::NetworkDrop, L"conexao"),
+          event(RunEvent::Punishment, L"punicao"), event(RunEvent::CrashFamily, L"Falha grafica"),
+          event(RunEvent::LimitReached, L"tentativas"), event(RunEvent::JoinAfterWait)},
          {"jogo", "restart", "restart", "tentativa/1", "queda/conexao", "punicao/punicao", "falha/Falha grafica",
           "limite/tentativas", "entrada"}},
     };
@@ -152,10 +146,7 @@ TEST_F(RunHistoryTest, ALineIsTheLocalTimeWithItsOffsetTheKindTheNameAndTheDetai
     NoteRunState(RunState::FiveMOpen);
 
     // Kept as given, its spaces too, without its control characters.
-    const std::string detail =
-        " Falhagr\xE1"
-        "fica ? " +
-        std::string(48 - 16, 'x');
+    const std::string detail = " Falhagr\xE1" "fica ? " + std::string(48 - 16, 'x');
     EXPECT_EQ(sim::FileBytes(HistoryFile()), Line("2025-03-07T09:05:03-03:00", "estado", "suspenso", "punicao") +
                                                  Line("2025-03-07T17:36:03+05:30", "evento", "falha", detail) +
                                                  Line("2025-03-07T09:37:03-02:30", "evento", "restart") +
@@ -181,18 +172,18 @@ TEST(HistoryLine, OnlyTheFilesOwnLinesAreRead) {
         {"2025-03-07T09:05:03-03:00\testado\tsuspenso\tpunicao", true},
         {"2024-02-29T23:59:59+00:00\tevento\tfalha\tCrash \xE1", true},
         {"", false},
-        {"2025-03-07T09:05:03-03:00\testado\tjo", false},          // torn inside the name
-        {"2025-03-07T09:05:03-03:00\testado", false},              // torn after the kind
-        {"2025-03-07T09:05:03-03", false},                         // torn inside the time
-        {"2025-03-07T09:05:03-03:00\testado\tjogar", false},       // a name this version does not know
-        {"2025-03-07T09:05:03-03:00\tevent\trestart", false},      // unknown kind
-        {"2025-03-07T09:05:03-03:00\tevento\tjogo", false},        // a state's name as an event
-        {"2025-03-07T09:05:03-03:00\testado\tjogo\t", false},      // an empty detail is never written
-        {"2025-03-07T09:05:03-03:00\testado\tjogo\ta\tb", false},  // five fields
-        {"2025-02-29T09:05:03-03:00\testado\tjogo", false},        // no such day
+        {"2025-03-07T09:05:03-03:00\testado\tjo", false},            // torn inside the name
+        {"2025-03-07T09:05:03-03:00\testado", false},                // torn after the kind
+        {"2025-03-07T09:05:03-03", false},                           // torn inside the time
+        {"2025-03-07T09:05:03-03:00\testado\tjogar", false},         // a name this version does not know
+        {"2025-03-07T09:05:03-03:00\tevent\trestart", false},        // unknown kind
+        {"2025-03-07T09:05:03-03:00\tevento\tjogo", false},          // a state's name as an event
+        {"2025-03-07T09:05:03-03:00\testado\tjogo\t", false},        // an empty detail is never written
+        {"2025-03-07T09:05:03-03:00\testado\tjogo\ta\tb", false},    // five fields
+        {"2025-02-29T09:05:03-03:00\testado\tjogo", false},          // no such day
         {"2025-03-07T24:00:00-03:00\testado\tjogo", false},
         {"2025-03-07T09:60:00-03:00\testado\tjogo", false},
-        {"2025-03-07T09:05:03-14:01\testado\tjogo", false},  // beyond any zone
+        {"2025-03-07T09:05:03-14:01\testado\tjogo", false},          // beyond any zone
         {"2025-03-07 09:05:03-03:00\testado\tjogo", false},
         {"2025-03-07T09:05:03Z\testado\tjogo", false},
         {"2025-03-07T09:05:0x-03:00\testado\tjogo", false},
@@ -228,13 +219,19 @@ TEST(HistoryLine, ATimeIsReadOnlyInTheFormVrqWritesIt) {
         bool read;
     };
     const Case cases[] = {
-        {L"2025-03-07T09:05:03-03:000", false},                                        // one character more
-        {L"2025-03-07T09:05:03-03:0", false},   {L"1601-01-01T00:00:00+00:00", true},  // the computer's own first day
-        {L"1600-12-31T23:59:59+00:00", false},  {L"2025-03-07T09:05:59-03:00", true},
-        {L"2025-03-07T09:05:60-03:00", false},  {L"2025-03-07T23:59:59+14:00", true},
-        {L"2025-03-07T09:05:03+00:59", true},   {L"2025-03-07T09:05:03+00:60", false},
-        {L"2025-12-31T09:05:03-03:00", true},   {L"2025-13-01T09:05:03-03:00", false},
-        {L"2025-00-10T09:05:03-03:00", false},  {L"2025-01-00T09:05:03-03:00", false},
+        {L"2025-03-07T09:05:03-03:000", false},  // one character more
+        {L"2025-03-07T09:05:03-03:0", false},
+        {L"1601-01-01T00:00:00+00:00", true},  // the computer's own first day
+        {L"1600-12-31T23:59:59+00:00", false},
+        {L"2025-03-07T09:05:59-03:00", true},
+        {L"2025-03-07T09:05:60-03:00", false},
+        {L"2025-03-07T23:59:59+14:00", true},
+        {L"2025-03-07T09:05:03+00:59", true},
+        {L"2025-03-07T09:05:03+00:60", false},
+        {L"2025-12-31T09:05:03-03:00", true},
+        {L"2025-13-01T09:05:03-03:00", false},
+        {L"2025-00-10T09:05:03-03:00", false},
+        {L"2025-01-00T09:05:03-03:00", false},
         {L"2025-01-32T09:05:03-03:00", false},
     };
     for (const Case& c : cases)
@@ -279,11 +276,10 @@ TEST(HistoryLine, KindNameAndDetailAreReadExactlyAsWritten) {
 TEST_F(RunHistoryTest, ATornLastLineIsSkippedAndTheNextLineStartsAfterIt) {
     const std::string whole = Line(TimeText(kMachineStart - 2 * kHour), "estado", "jogo") +
                               Line(TimeText(kMachineStart - kHour), "evento", "restart");
-    for (const std::string& torn :
-         {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
-          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso"),
-          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpun"),
-          std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpunicao\r")}) {
+    for (const std::string& torn : {std::string("2025-03-07T08:"), std::string("2025-03-07T08:10:00-03:00\testado\tsus"),
+                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso"),
+                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpun"),
+                                   std::string("2025-03-07T08:10:00-03:00\testado\tsuspenso\tpunicao\r")}) {
         SCOPED_TRACE(torn);
         ResetProgram();
         SetClock(kMachineStart);
@@ -417,8 +413,8 @@ TEST_F(RunHistoryTest, TheFileIsRewrittenOnlyOnceItsOldestLineIsADayPastTheThirt
         SetClock(kMachineStart);
         NoteRunEvent(RunEvent::RestartConfirmed);  // a line goes out before the file was opened
         OpenRunHistory();
-        const std::string added =
-            Line(TimeText(kMachineStart), "evento", "restart") + Line(TimeText(kMachineStart), "estado", "desligado");
+        const std::string added = Line(TimeText(kMachineStart), "evento", "restart") +
+                                  Line(TimeText(kMachineStart), "estado", "desligado");
         EXPECT_EQ(sim::FileBytes(HistoryFile()), (c.trimmed ? "" : oldest) + newer + added);
     }
 }
@@ -525,9 +521,7 @@ TEST_F(RunHistoryTest, AFullDiskCostsOneLogLineAndNothingElse) {
     sim::StopFailing(sim::Fault::AppendFileBytes);  // room again
     NoteRunState(RunState::FiveMOpen);
     // The half line stays alone; every line after it is whole and in its order.
-    EXPECT_EQ(FileEntries(),
-              (std::vector<std::string>{"jogo", "?", "restart", "recuperando", "tentativa/1", "aberto"}));
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "?", "restart", "recuperando", "tentativa/1", "aberto"}));
     EXPECT_EQ(LogLinesContaining(kWriteFailure), 1u);
-    EXPECT_EQ(RecentNames(kMachineStart),
-              (std::vector<std::string>{"jogo", "restart", "recuperando", "tentativa", "aberto"}));
+    EXPECT_EQ(RecentNames(kMachineStart), (std::vector<std::string>{"jogo", "restart", "recuperando", "tentativa", "aberto"}));
 }
