@@ -79,6 +79,9 @@ TEST_F(OcrReaderTest, WhatARecognisedTextLeadsTo) {
         {"the licence restriction, whatever else", L"Connection lost: server restarting. Platform License Agreement",
          true, licence, false},
         {"a disconnection without reason", L"Connection timed out", true, L"", false},
+        {"a disconnect screen that gives no restart", L"Disconnected by server: ate logo", true, L"", false},
+        {"a restart announced on a disconnect screen", L"Connection timed out. Server restarting in 5 minutes", true,
+         L"", false},
         {"a restart notice", L"Server restarting in 5 minutes", true, L"", false},
         {"nothing read", L"", true, L"", false},
     };

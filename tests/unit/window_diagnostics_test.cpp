@@ -102,6 +102,21 @@ TEST_F(WindowDiagnosticsTest, WhatEachWindowShowsAndWhatIsNotRead) {
          false,
          disconnect},
         {"a restart notice alone", {{L"Static", L"Server restarting soon"}}, L"x", Owner::Game, true, false, L""},
+        // A crash's words count only beside a connection error or no reason at all.
+        {"a restart notice beside a crash's words",
+         {{L"Static", L"Server restarting after a fatal error"}},
+         L"x",
+         Owner::Game,
+         true,
+         false,
+         L""},
+        {"a connection error beside a crash's words",
+         {{L"Static", L"Connection lost: fatal error"}},
+         L"x",
+         Owner::Game,
+         true,
+         false,
+         L"Diagnostico de janela: Crash / erro fatal. Confira manualmente."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

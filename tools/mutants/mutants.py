@@ -704,9 +704,11 @@ OPERATORS = ["rel", "eq", "bool", "const", "cond", "return", "stmt", "string", "
              "effect"]
 
 
-def mutants_of(path):
-    with open(os.path.join(REPO, path), encoding="utf-8") as f:
-        src = Source(path, f.read())
+def mutants_of(path, text=None):
+    if text is None:
+        with open(os.path.join(REPO, path), encoding="utf-8") as f:
+            text = f.read()
+    src = Source(path, text)
     found = []
     for generator in GENERATORS:
         found.extend(generator(src))
@@ -718,6 +720,14 @@ def mutants_of(path):
         if seen[m.key()] > 1:
             m.edit += f" #{seen[m.key()]}"
     return found
+
+
+def keys_at(commit, path):
+    """The keys of the edits of path as it was at commit (none if it was not there)."""
+    shown = subprocess.run(["git", "-C", REPO, "show", f"{commit}:{path}"], capture_output=True)
+    if shown.returncode != 0:
+        return set()
+    return {m.key() for m in mutants_of(path, shown.stdout.decode("utf-8"))}
 
 
 def decision_files(paths):
@@ -964,7 +974,9 @@ def write_report(path, mutants, options, elapsed):
     lines = [
         "VRQ mutation report",
         f"tree: {head.stdout.strip()}{' with uncommitted changes' if dirty else ''}",
-        f"scope: {' '.join(options.path)}; sample: {options.sample or 'all'}; seed: {options.seed}; "
+        f"scope: {' '.join(options.path)}"
+        f"{f' (edits new since {options.changed_since})' if options.changed_since else ''}; "
+        f"sample: {options.sample or 'all'}; seed: {options.seed}; "
         f"operators: {','.join(options.op) if options.op else 'all'}",
         f"run: {len([m for m in mutants if m.status != 'equivalent'])} mutants in {elapsed / 60:.1f} min",
         "score = killed / (killed + survived); equivalent mutants are listed in tools/mutants/equivalent.txt",
@@ -1007,6 +1019,8 @@ def main():
     parser.add_argument("--report", default=os.path.join(REPO, "build/mutants/report.txt"), help="report file")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--all", action="store_true", help="run the listed equivalent mutants too")
+    parser.add_argument("--changed-since", metavar="COMMIT",
+                        help="only the edits that the sources at COMMIT did not have (a full run there judged the rest)")
     options = parser.parse_args()
     options.path = options.path or DECISION_FOLDERS
 
@@ -1018,6 +1032,11 @@ def main():
     mutants = [m for path in decision_files(options.path) for m in mutants_of(path)]
     if options.op:
         mutants = [m for m in mutants if m.op in options.op]
+    if options.changed_since:
+        judged = set()
+        for path in sorted({m.path for m in mutants}):
+            judged |= keys_at(options.changed_since, path)
+        mutants = [m for m in mutants if m.key() not in judged]
     keys = {}
     for m in mutants:
         keys.setdefault(m.key(), []).append(m)
