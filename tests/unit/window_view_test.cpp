@@ -123,6 +123,13 @@ TEST_F(WindowViewTest, AHandleOrAProcessIdThatPassedToAnotherProgramIsNeverTaken
              sim::ReuseWindowHandle(gameWindow_, game_, 1280, 720);
              return os::WindowHandle{0};
          }},
+        {"the launcher ends and notepad takes its id and shows a window, the game's hidden",
+         [this] {
+             sim::SetWindowShown(gameWindow_, false);
+             sim::ReuseProcessId(launcher_, L"notepad.exe", L"C:\\Windows\\notepad.exe");
+             sim::ReuseWindowHandle(launcherWindow_, launcher_, 1280, 720);
+             return os::WindowHandle{0};
+         }},
         {"the game is hidden and then shown under a handle that passed to notepad",
          [this] {
              sim::SetWindowShown(gameWindow_, false);
