@@ -329,6 +329,11 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     CloseRunHistory();
     EXPECT_FALSE(sim::FileExists(HistoryFile()));
 
+    // Closing during a run ends it.
+    NoteRunState(RunState::GameRunning);
+    CloseRunHistory();
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "desligado"}));
+
     // An empty file is no torn line: the first line begins it.
     ResetProgram();
     sim::PutFile(HistoryFile(), "");
@@ -336,11 +341,6 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     OpenRunHistory();
     NoteRunState(RunState::GameRunning);
     EXPECT_EQ(sim::FileBytes(HistoryFile()), Line(TimeText(kMachineStart), "estado", "jogo"));
-
-    // Closing during a run ends it.
-    NoteRunState(RunState::GameRunning);
-    CloseRunHistory();
-    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "desligado"}));
 }
 
 // Without a data folder there is no file: nothing is read from or written to
@@ -479,6 +479,49 @@ TEST_F(RunHistoryTest, ANightAcrossADaylightChangeCountsRealHours) {
     SetClock(evening, -180);
     OpenRunHistory();
     EXPECT_EQ(RecentNames(evening), (std::vector<std::string>{"recuperando", "jogo", "desligado"}));
+}
+
+// A file whose size or bytes cannot be read is left as it is: what it holds
+// stays, and the next line is written after it on a line of its own.
+TEST_F(RunHistoryTest, AFileThatCannotBeReadAtTheStartIsLeftWhole) {
+    for (const sim::Fault fault : {sim::Fault::SizeOf, sim::Fault::ReadAt}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        ResetProgram();
+        const std::string before = Line(TimeText(kMachineStart - kHour), "estado", "jogo");
+        sim::PutFile(HistoryFile(), before);
+        SetClock(kMachineStart);
+        sim::FailCall(fault);
+        OpenRunHistory();
+        EXPECT_TRUE(RecentRunHistory(kMachineStart).empty());
+        NoteRunState(RunState::FiveMOpen);
+        EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "?", "aberto"}));
+    }
+}
+
+// A run that lasts: lines of this run also go once a day past the 30.
+TEST_F(RunHistoryTest, ARunLongerThanAMonthDropsItsOwnOldLines) {
+    OpenRunHistory();
+    NoteRunState(RunState::GameRunning);
+    SetClock(kMachineStart + 2 * kDay);
+    NoteRunState(RunState::FiveMOpen);
+    SetClock(kMachineStart + 31 * kDay + 1);
+    NoteRunState(RunState::GameRunning);
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"aberto", "jogo"}));
+}
+
+// At most 5000 entries of the day are kept in memory: the newest.
+TEST_F(RunHistoryTest, TheDayKeepsAtMostItsNewest5000Entries) {
+    std::string lines;
+    for (int attempt = 1; attempt <= 5001; ++attempt)
+        lines += Line(TimeText(kMachineStart - kHour), "evento", "tentativa", std::to_string(attempt));
+    lines += Line(TimeText(kMachineStart - kHour), "estado", "desligado");
+    sim::PutFile(HistoryFile(), lines);
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    const std::vector<HistoryEntry> recent = RecentRunHistory(kMachineStart);
+    ASSERT_EQ(recent.size(), 5000u);
+    EXPECT_EQ(recent.front().detail, L"3");
+    EXPECT_EQ(recent.back().name, L"desligado");
 }
 
 TEST_F(RunHistoryTest, AFileHeldByAnotherProgramCostsOneLogLineAndNoEntry) {
