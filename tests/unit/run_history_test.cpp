@@ -419,6 +419,25 @@ TEST_F(RunHistoryTest, TheFileIsRewrittenOnlyOnceItsOldestLineIsADayPastTheThirt
     }
 }
 
+// A megabyte to the byte stays whole; one line more and the file is cut.
+TEST_F(RunHistoryTest, TheFileIsCutOnlyOnceItGrowsPastAMegabyte) {
+    const std::string time = TimeText(kMachineStart - kHour);
+    std::string lines;
+    while (lines.size() + 200 < 1024 * 1024)
+        lines += Line(time, "evento", "tentativa", "1234567890");
+    // A line is 45 bytes and its detail; the last two make up the rest.
+    const std::size_t rest = 1024 * 1024 - lines.size();
+    lines += Line(time, "evento", "tentativa", std::string(rest - 45 - 93, 'x'));
+    lines += Line(time, "evento", "tentativa", std::string(48, 'y'));
+    ASSERT_EQ(lines.size(), 1024u * 1024u);
+    sim::PutFile(HistoryFile(), lines);
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    EXPECT_EQ(sim::FileBytes(HistoryFile()), lines);
+    NoteRunState(RunState::GameRunning);
+    EXPECT_LE(sim::FileBytes(HistoryFile())->size(), 512u * 1024u + 64u);
+}
+
 TEST_F(RunHistoryTest, AFileGrownPastAMegabyteKeepsItsNewestHalf) {
     const std::string time = TimeText(kMachineStart - kHour);
     std::string lines;
