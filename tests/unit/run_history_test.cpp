@@ -528,6 +528,32 @@ TEST_F(RunHistoryTest, ARunLongerThanAMonthDropsItsOwnOldLines) {
     EXPECT_EQ(FileEntries(), (std::vector<std::string>{"aberto", "jogo"}));
 }
 
+// A line written exactly 24 hours ago is no longer of the day.
+TEST_F(RunHistoryTest, TheDayBeginsJustAfterTheSameMomentYesterday) {
+    sim::PutFile(HistoryFile(), Line(TimeText(kMachineStart - kDay), "evento", "restart") +
+                                    Line(TimeText(kMachineStart - kDay + 1), "evento", "queda", "conexao") +
+                                    Line(TimeText(kMachineStart - kDay + 2), "estado", "desligado"));
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    EXPECT_EQ(RecentNames(kMachineStart), (std::vector<std::string>{"queda", "desligado"}));
+}
+
+// While the file cannot be written, at most 5000 lines wait: the newest.
+TEST_F(RunHistoryTest, AtMost5000LinesWaitForTheFile) {
+    OpenRunHistory();
+    sim::LockFile(HistoryFile());
+    for (int attempt = 1; attempt <= 5001; ++attempt)
+        NoteRunEvent(RunEvent::ReconnectAttempt, std::to_wstring(attempt));
+    sim::UnlockFile(HistoryFile());
+    NoteRunEvent(RunEvent::ReconnectAttempt, L"5002");
+    // After the end of whatever a failed write may have left, the newest 5000.
+    const std::vector<std::string> entries = FileEntries();
+    ASSERT_EQ(entries.size(), 1u + 5000u);
+    EXPECT_EQ(entries[0], "?");
+    EXPECT_EQ(entries[1], "tentativa/3");
+    EXPECT_EQ(entries.back(), "tentativa/5002");
+}
+
 // At most 5000 entries of the day are kept in memory: the newest.
 TEST_F(RunHistoryTest, TheDayKeepsAtMostItsNewest5000Entries) {
     std::string lines;
