@@ -2,6 +2,7 @@
 
 #include "monitor/fivem_family.h"
 #include "monitor/monitor_session.h"
+#include "monitor/shared_look.h"
 #include "sim_fixture.h"
 
 class ProcessInspectionTest : public SimTest {};
@@ -92,6 +93,17 @@ TEST_F(ProcessInspectionTest, FindFiveMWindowSkipsSmallHiddenMinimisedAndForeign
     const os::WindowHandle game = sim::AddWindow(fivem, 400, 300);
     sim::AddWindow(fivem, 1920, 1080);
     EXPECT_EQ(FindFiveMWindow(), game);
+}
+
+// A window listed by the look that is gone when its size is asked is passed over.
+TEST_F(ProcessInspectionTest, AWindowGoneBeforeItsSizeIsReadIsPassedOver) {
+    const std::uint32_t fivem = sim::AddProcess(L"FiveM.exe");
+    const os::WindowHandle first = sim::AddWindow(fivem, 1280, 720);
+    const os::WindowHandle second = sim::AddWindow(fivem, 1280, 720);
+    const SharedLook look;
+    ASSERT_EQ(FindFiveMWindow(), first);
+    sim::RemoveWindow(first);
+    EXPECT_EQ(FindFiveMWindow(), second);
 }
 
 TEST_F(ProcessInspectionTest, AWindowWhoseOwnerCannotBeAskedIsNotFiveMs) {

@@ -359,6 +359,15 @@ TEST_F(RecoveryTest, PunishmentsCarryTheirOwnReasons) {
 
 class TerminationTest : public SimTest {};
 
+// Whose image cannot be read is not known to be FiveM's: it is left running.
+TEST_F(TerminationTest, AProcessWhoseImageCannotBeReadIsNotEnded) {
+    sim::AddProcess(L"FiveM.exe", L"C:\\FiveM\\FiveM.exe");
+    sim::FailCall(sim::Fault::ImagePathOf, 1, true);
+    TerminateFiveMProcesses();
+    EXPECT_TRUE(sim::Terminations().empty());
+    EXPECT_EQ(sim::OpenProcessHandles(), 0);
+}
+
 TEST_F(TerminationTest, OnlyFiveMsOwnProcessesAreEnded) {
     struct Case {
         const wchar_t* name;
