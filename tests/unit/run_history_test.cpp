@@ -159,6 +159,23 @@ TEST_F(RunHistoryTest, ALineIsTheLocalTimeWithItsOffsetTheKindTheNameAndTheDetai
     EXPECT_EQ(recent[1].detail, FromLatin1(detail));
     EXPECT_EQ(recent[0].instant, kMachineStart);  // the moment the local time names
     EXPECT_EQ(recent[2].instant, kMachineStart + 120);
+    EXPECT_EQ(recent[3].instant, kMachineStart + 180);  // taken as UTC: the UTC clock's moment
+}
+
+// The farthest zone from UTC is still local time; a local clock that is no
+// date gives way to UTC.
+TEST_F(RunHistoryTest, TheFarthestZoneIsLocalAndAnUnreadableLocalClockGivesWayToUtc) {
+    SetClock(kMachineStart, 14 * 60);  // Kiribati
+    NoteRunState(RunState::GameRunning);
+    sim::SetUtcTime(CivilAt(kMachineStart + 60));
+    sim::SetLocalTime({2025, 2, 30, 9, 6, 3, 0});
+    NoteRunState(RunState::FiveMOpen);
+    EXPECT_EQ(sim::FileBytes(HistoryFile()), Line("2025-03-08T02:05:03+14:00", "estado", "jogo") +
+                                                 Line("2025-03-07T12:06:03+00:00", "estado", "aberto"));
+    const auto recent = RecentRunHistory(kMachineStart + 60);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0].instant, kMachineStart);
+    EXPECT_EQ(recent[1].instant, kMachineStart + 60);
 }
 
 TEST(HistoryLine, OnlyTheFilesOwnLinesAreRead) {
@@ -258,6 +275,7 @@ TEST(HistoryLine, KindNameAndDetailAreReadExactlyAsWritten) {
         {time + "\tevento\tfalha\t" + longest, true},
         {time + "\tevento\tfalha\t" + longest + "a", false},
         {time + "\tevento\tfalha\tCrash\x01", false},
+        {time + "\tevento\tfalha\tCrash\x1F", false},
         {time + "\tevento\tfalha\tCrash\x7F", false},
         {time + "\tevento\tfalha\tCrash\x80", true},
     };
@@ -267,7 +285,7 @@ TEST(HistoryLine, KindNameAndDetailAreReadExactlyAsWritten) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->detail, L" Crash GTA V ");
 
-    EXPECT_EQ(HistoryDetail(L" Crash\x7F GTA\x01 V "), L" Crash GTA V ");
+    EXPECT_EQ(HistoryDetail(L" Crash\x7F GTA\x01 V\x1F "), L" Crash GTA V ");
     EXPECT_EQ(HistoryDetail(std::wstring(kHistoryDetailLength + 5, L'b')), std::wstring(kHistoryDetailLength, L'b'));
     EXPECT_EQ(HistoryDetail(L"Falha \u00C9 \u4E2D"), L"Falha \u00C9 ?");
 }
