@@ -352,13 +352,28 @@ TEST_F(RunHistoryTest, StartingReadsTheLastDayAndNotesThatVrqWasNotMonitoring) {
     CloseRunHistory();
     EXPECT_EQ(FileEntries(), (std::vector<std::string>{"jogo", "desligado"}));
 
-    // An empty file is no torn line: the first line begins it.
+    // An empty file is no torn line: the first line begins it; a single byte is one.
     ResetProgram();
     sim::PutFile(HistoryFile(), "");
     SetClock(kMachineStart);
     OpenRunHistory();
     NoteRunState(RunState::GameRunning);
     EXPECT_EQ(sim::FileBytes(HistoryFile()), Line(TimeText(kMachineStart), "estado", "jogo"));
+    ResetProgram();
+    sim::PutFile(HistoryFile(), "x");
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    NoteRunState(RunState::GameRunning);
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"?", "jogo"}));
+
+    // No file, and the folder cannot be listed: the worst is assumed, a line
+    // that may be torn is ended first.
+    ResetProgram();
+    sim::FailCall(sim::Fault::ListFolder);
+    SetClock(kMachineStart);
+    OpenRunHistory();
+    NoteRunState(RunState::GameRunning);
+    EXPECT_EQ(FileEntries(), (std::vector<std::string>{"?", "jogo"}));
 }
 
 // Without a data folder there is no file: nothing is read from or written to
@@ -454,6 +469,24 @@ TEST_F(RunHistoryTest, TheFileIsCutOnlyOnceItGrowsPastAMegabyte) {
     EXPECT_EQ(sim::FileBytes(HistoryFile()), lines);
     NoteRunState(RunState::GameRunning);
     EXPECT_LE(sim::FileBytes(HistoryFile())->size(), 512u * 1024u + 64u);
+}
+
+// The cut keeps the newest lines that fit in half a megabyte, to the byte.
+TEST_F(RunHistoryTest, TheCutKeepsExactlyHalfAMegabyteWhenTheLinesFit) {
+    const std::string time = TimeText(kMachineStart - kHour);
+    const std::string detail = "1234567890123456789";
+    const std::string line = Line(time, "evento", "tentativa", detail);
+    ASSERT_EQ(line.size(), 64u);
+    std::string lines;
+    for (int i = 0; i < 16384; ++i)  // a megabyte to the byte
+        lines += line;
+    sim::PutFile(HistoryFile(), lines);
+    SetClock(kMachineStart - kHour);
+    OpenRunHistory();
+    NoteRunEvent(RunEvent::ReconnectAttempt, FromLatin1(detail));  // 64 bytes more: past the megabyte
+    const std::string kept = *sim::FileBytes(HistoryFile());
+    EXPECT_EQ(kept.size(), 512u * 1024u);
+    EXPECT_TRUE(kept == std::string(lines, 0, 512 * 1024));
 }
 
 TEST_F(RunHistoryTest, AFileGrownPastAMegabyteKeepsItsNewestHalf) {
