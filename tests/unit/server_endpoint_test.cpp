@@ -23,6 +23,8 @@ TEST(ServerEndpoint, AnAddressNamesTheHostAndPortTheClientJoins) {
         {L"cidade.com:", nullptr, 0},
         {L"cidade.com:30a20", nullptr, 0},
         {L"cidade.com:3012/", nullptr, 0},  // a sign just below the digits
+        {L"cidade.com:3012:", nullptr, 0},  // and one just above
+        {L"cidade.com:30999", L"cidade.com", 30999},  // every digit is one, 9 too
         {L":30120", nullptr, 0},
         {L"::1:30120", nullptr, 0},
         {L"abc123", nullptr, 0},                     // a join code
