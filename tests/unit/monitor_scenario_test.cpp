@@ -479,4 +479,11 @@ TEST_F(EngineTest, MonitoringOffDoesNothingOnATick) {
     EXPECT_FALSE(monitorSession.gtaSeen);
     EXPECT_EQ(sim::WindowQuestions(), 0);
     EXPECT_TRUE(sim::OcrReadingsStarted().empty());
+
+    // Nor with the box ticked and the launcher left alone for longer than its rule's 15 s.
+    sim::RemoveProcessesNamed(L"FiveM_b2699_GTAProcess.exe");
+    sim::ControlState(AutoReconnectBox).checked = true;
+    Tick(100);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(monitorSession.reconnectSuspended);
 }
