@@ -170,7 +170,9 @@ void WaitForCity() {
     }
     if (w.probe.valid()) {
         // The slot stays taken until its worker ends: at most one probe exists.
-        if (!w.probeStop.stop_requested() && now - w.lastProbeTick >= kProbeOverdueMs) {
+        // An overdue probe, this wait's or one an earlier wait left hanging,
+        // counts as silence, so the player hears of the wait all the same.
+        if (now - w.lastProbeTick >= kProbeOverdueMs) {
             w.probeStop.request_stop();
             ActOn(os::ServerProbeAnswer::NoAnswer, now);
         }

@@ -206,6 +206,25 @@ TEST_P(CityWait, TickingTheBoxAgainBeginsANewWaitOnceTheOldProbeHasEnded) {
     EXPECT_EQ(monitorSession.attemptCount, 1u);
 }
 
+// The probe of an earlier wait hangs (a name that never resolves): the new
+// wait cannot ask yet, and tells the player all the same.
+TEST_P(CityWait, AProbeLeftHangingByAnEarlierWaitCountsAsSilenceForTheNext) {
+    sim::HoldServerProbes();
+    Tick();
+    sim::ControlState(AutoReconnectBox).checked = false;
+    Tick();
+    sim::ControlState(AutoReconnectBox).checked = true;
+    Tick();
+    ASSERT_FALSE(IsWaitingForCity());
+    Tick(40);  // 10 s after the hanging probe began
+    EXPECT_TRUE(IsWaitingForCity());
+    EXPECT_EQ(Count(kWaitBegins), 1u);
+    Tick(60 * 4);
+    EXPECT_EQ(Count(MinuteLine(1)), 1u);
+    EXPECT_EQ(sim::ServerProbesStarted().size(), 1u);  // still the one slot
+    EXPECT_FALSE(AttemptSpent());
+}
+
 TEST_P(CityWait, AnAddressThatCannotBeAskedKeepsTodaysTimingWithOneLine) {
     struct Case {
         const wchar_t* address;
