@@ -351,35 +351,30 @@ def ends_expression(src, i):
     return not (src.text[i] == ":" and ":" in (src.text[i - 1 : i], src.text[i + 1 : i + 2]))
 
 
+def expression_edge(src, at, step):
+    """Where the expression around `at` ends in the direction step (-1 or 1):
+    at the first unmatched bracket or the first end (EXPRESSION_END) at its depth."""
+    deeper, shallower = (CLOSERS, OPENERS) if step < 0 else (OPENERS, CLOSERS)
+    depth, edge = 0, at
+    while edge > 0 if step < 0 else edge < len(src.text):
+        i = edge - 1 if step < 0 else edge
+        c = src.text[i]
+        if code_at(src, i):
+            if c in deeper:
+                depth += 1
+            elif c in shallower:
+                if depth == 0:
+                    break
+                depth -= 1
+            elif depth == 0 and ends_expression(src, i):
+                break
+        edge += step
+    return edge
+
+
 def expression_bounds(src, at):
-    """The span of the expression around the operator at `at`: out to the
-    first unmatched bracket or the first end (EXPRESSION_END) at its depth."""
-    depth, start = 0, at
-    while start > 0:
-        c = src.text[start - 1]
-        if code_at(src, start - 1):
-            if c in CLOSERS:
-                depth += 1
-            elif c in OPENERS:
-                if depth == 0:
-                    break
-                depth -= 1
-            elif depth == 0 and ends_expression(src, start - 1):
-                break
-        start -= 1
-    depth, end = 0, at
-    while end < len(src.text):
-        c = src.text[end]
-        if code_at(src, end):
-            if c in OPENERS:
-                depth += 1
-            elif c in CLOSERS:
-                if depth == 0:
-                    break
-                depth -= 1
-            elif depth == 0 and ends_expression(src, end):
-                break
-        end += 1
+    """The span of the expression around the operator at `at`."""
+    start, end = expression_edge(src, at, -1), expression_edge(src, at, 1)
     # Not the keyword that leads the expression, nor the white space around it.
     lead = re.match(r"\s*(?:return\b\s*)?", src.text[start:end])
     start += lead.end()
